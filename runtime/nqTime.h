@@ -1,0 +1,16 @@
+/* Wall-clock time of the OS layer. */
+#ifndef NQ_TIME_H
+#define NQ_TIME_H
+
+#include <stdint.h>
+
+/* Seconds and nanoseconds of the wall clock (nanoseconds are whole microseconds). */
+struct NqTime_s {
+	uint32_t sec;
+	uint32_t nsec;
+};
+
+/* Reads the wall clock into `out`; 0, or -1 when the clock cannot be read. */
+int nqGetTime(NqTime_s *out);
+
+#endif
