@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-2.0
+/*
+ * nvsave: dumps the whole EEPROM into a file.
+ */
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "eeprom_device.h"
+#include "unique_fd.h"
+
+static void usage()
+{
+	printf("usage:  nvsave --outfile <binary-file> \n");
+	printf("  where: <binary-file>  file into which to dump the binary contents of the "
+	       "eeprom\n");
+}
+
+int main(int argc, char **argv)
+{
+	if (argc != 3 || strcmp(argv[1], "--outfile") != 0) {
+		usage();
+		return -1;
+	}
+
+	const char *name = argv[2];
+	UniqueFd out(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+	if (!out.isValid()) {
+		printf("error: couldn't open file: [%s]\n", name);
+		usage();
+		return -1;
+	}
+
+	std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[kEepromChunk]);
+	if (!buf) {
+		printf("error: couldn't malloc buffer.\n");
+		return -1;
+	}
+
+	std::string path = eepromDevicePath();
+	UniqueFd dev(eepromOpen(path));
+	if (!dev.isValid()) {
+		printf("error: cannot open eeprom device [%s]\n", path.c_str());
+		return -1;
+	}
+
+	printf("writing eeprom contents to output file ...\n");
+	printf("this will take a little while; please be patient ...\n");
+	for (size_t offset = 0; offset < kEepromSize; offset += kEepromChunk) {
+		ssize_t ret = eepromRead(dev.get(), offset, buf.get(), kEepromChunk);
+		if (ret != static_cast<ssize_t>(kEepromChunk)) {
+			printf("error: read from eeprom failed. return code = %u\n",
+			       static_cast<unsigned int>(ret));
+			return -1;
+		}
+
+		if (write(out.get(), buf.get(), kEepromChunk) !=
+		    static_cast<ssize_t>(kEepromChunk)) {
+			printf("error: couldn't write file: [%s]\n", name);
+			return -1;
+		}
+	}
+
+	if (close(out.release()) != 0) {
+		printf("error: couldn't write file: [%s]\n", name);
+		return -1;
+	}
+
+	return 0;
+}

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-2.0
+/*
+ * nvwrite: loads an image file into the EEPROM from offset 0.
+ */
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "eeprom_device.h"
+#include "unique_fd.h"
+
+static void usage()
+{
+	printf("usage:  nvwrite --infile <binary-file> \n");
+	printf("  where: <binary-file>  file containing the binary contents to load into the "
+	       "eeprom\n");
+}
+
+int main(int argc, char **argv)
+{
+	if (argc != 3 || strcmp(argv[1], "--infile") != 0) {
+		usage();
+		return -1;
+	}
+
+	const char *name = argv[2];
+	UniqueFd in(open(name, O_RDONLY | O_CLOEXEC));
+	if (!in.isValid()) {
+		printf("error: couldn't open file: [%s]\n", name);
+		usage();
+		return -1;
+	}
+
+	off_t size = lseek(in.get(), 0, SEEK_END);
+	if (size > static_cast<off_t>(kEepromSize) || size < 1) {
+		printf("error: file size [%d] exceeds eeprom storage capacity [%d]\n",
+		       static_cast<int>(size), static_cast<int>(kEepromSize));
+		usage();
+		return -1;
+	}
+
+	std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[kEepromChunk]);
+	if (!buf) {
+		printf("error: couldn't malloc buffer.\n");
+		return -1;
+	}
+
+	std::string path = eepromDevicePath();
+	UniqueFd dev(eepromOpen(path));
+	if (!dev.isValid()) {
+		printf("error: cannot open eeprom device [%s]\n", path.c_str());
+		return -1;
+	}
+
+	printf("writing file contents to eeprom ...\n");
+	for (off_t done = 0; done < size;) {
+		size_t n = size - done;
+		if (n > kEepromChunk)
+			n = kEepromChunk;
+
+		/* A file that shrank since it was measured must not put stale bytes on the board.
+		 */
+		ssize_t got = eepromRead(in.get(), done, buf.get(), n);
+		if (got != static_cast<ssize_t>(n)) {
+			printf("error: couldn't read file: [%s]\n", name);
+			return -1;
+		}
+
+		ssize_t ret = eepromWrite(dev.get(), done, buf.get(), n);
+		if (ret != static_cast<ssize_t>(n)) {
+			printf("error: write to eeprom failed. return code = %u\n",
+			       static_cast<unsigned int>(ret));
+			return -1;
+		}
+		done += n;
+	}
+
+	return 0;
+}

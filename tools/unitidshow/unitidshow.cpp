@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-2.0
+/*
+ * unitidshow: prints the serial number.
+ */
+#include <ctype.h>
+#include <memory>
+#include <new>
+#include <stdio.h>
+
+#include "eeprom_contents.h"
+#include "eeprom_device.h"
+#include "unique_fd.h"
+
+int main(int argc, char **argv)
+{
+	const char *prog = argc > 0 ? argv[0] : "unitidshow";
+
+	if (argc != 1) {
+		printf("usage: %s \n", prog);
+		return -1;
+	}
+
+	std::unique_ptr<uint8_t[]> serial(new (std::nothrow) uint8_t[kEepromSerialSize]);
+	if (!serial) {
+		printf("error: couldn't malloc buffer.\n");
+		return -1;
+	}
+
+	std::string path = eepromDevicePath();
+	UniqueFd dev(eepromOpen(path));
+	if (!dev.isValid()) {
+		printf("error: cannot open eeprom device [%s]\n", path.c_str());
+		return -1;
+	}
+
+	ssize_t ret = eepromRead(dev.get(), kEepromSerialOffset, serial.get(), kEepromSerialSize);
+	if (ret != static_cast<ssize_t>(kEepromSerialSize)) {
+		printf("error: eeprom read failed. return code = %u\n",
+		       static_cast<unsigned int>(ret));
+		return -1;
+	}
+
+	/* Padding and other unprintable bytes are skipped, not taken as the end. */
+	printf("\nserialnum: ");
+	for (size_t i = 0; i < kEepromSerialSize; i++) {
+		if (isprint(serial[i]))
+			putchar(serial[i]);
+	}
+	printf("\n\n");
+
+	return 0;
+}
