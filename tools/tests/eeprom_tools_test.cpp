@@ -3,7 +3,6 @@
  * The EEPROM tools run as processes against a private copy of the board
  * tree's EEPROM file.
  */
-#include <errno.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
