@@ -2,6 +2,7 @@
 #ifndef ZOLLOG_H
 #define ZOLLOG_H
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,7 +46,7 @@ private:
 	/* The device path, not terminated when it has 32 characters or more. */
 	char fileName_[32];
 	std::unique_ptr<LogFile> stream_;
-	bool enabled_;
+	std::atomic<bool> enabled_;
 	/* Where the file really is ($ZOL_ROOT prefixed), which may be longer. */
 	std::string hostPath_;
 	mutable std::mutex lock_;
