@@ -1,0 +1,60 @@
+/* The prototypes of every message class, for MsgObj::Make. */
+#include "MsgObj.h"
+
+#include <new>
+#include <stdio.h>
+
+#include "AdminControlReqMsg.h"
+#include "AdminControlRespMsg.h"
+#include "GetVideoFormatReqMsg.h"
+#include "GetVideoFormatRespMsg.h"
+#include "GetVideoResolutionReqMsg.h"
+#include "GetVideoResolutionRespMsg.h"
+#include "SaveVideoFormatReqMsg.h"
+#include "SaveVideoResolutionReqMsg.h"
+#include "SetAudioSourceReqMsg.h"
+#include "SetAudioSourceRespMsg.h"
+#include "SetLedsReqMsg.h"
+#include "SetLedsRespMsg.h"
+#include "SetLoggingModeReqMsg.h"
+#include "SetVideoFormatAndResolutionReqMsg.h"
+#include "SetVideoFormatAndResolutionRespMsg.h"
+#include "SetVideoModeReqMsg.h"
+#include "SetVideoModeRespMsg.h"
+#include "SetVideoResolutionReqMsg.h"
+#include "SetVideoResolutionRespMsg.h"
+#include "StreamControlReqMsg.h"
+#include "StreamControlRespMsg.h"
+#include "TakeSnapshotReqMsg.h"
+#include "TakeSnapshotRespMsg.h"
+
+void MsgObj::Init()
+{
+	fprintf(stderr, "MsgObj::Init() - called\n");
+
+	/* The prototypes live as long as the process. */
+	Exemplar e;
+	new (std::nothrow) SetLedsReqMsg(e);
+	new (std::nothrow) SetLedsRespMsg(e);
+	new (std::nothrow) GetVideoFormatReqMsg(e);
+	new (std::nothrow) GetVideoFormatRespMsg(e);
+	new (std::nothrow) SetVideoModeReqMsg(e);
+	new (std::nothrow) SetVideoModeRespMsg(e);
+	new (std::nothrow) SetAudioSourceReqMsg(e);
+	new (std::nothrow) SetAudioSourceRespMsg(e);
+	new (std::nothrow) GetVideoResolutionReqMsg(e);
+	new (std::nothrow) GetVideoResolutionRespMsg(e);
+	new (std::nothrow) SetVideoResolutionReqMsg(e);
+	new (std::nothrow) SetVideoResolutionRespMsg(e);
+	new (std::nothrow) SetVideoFormatAndResolutionReqMsg(e);
+	new (std::nothrow) SetVideoFormatAndResolutionRespMsg(e);
+	new (std::nothrow) SaveVideoFormatReqMsg(e);
+	new (std::nothrow) SaveVideoResolutionReqMsg(e);
+	new (std::nothrow) SetLoggingModeReqMsg(e);
+	new (std::nothrow) StreamControlReqMsg(e);
+	new (std::nothrow) StreamControlRespMsg(e);
+	new (std::nothrow) TakeSnapshotReqMsg(e);
+	new (std::nothrow) TakeSnapshotRespMsg(e);
+	new (std::nothrow) AdminControlReqMsg(e);
+	new (std::nothrow) AdminControlRespMsg(e);
+}
