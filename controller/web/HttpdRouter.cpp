@@ -1,0 +1,224 @@
+/*
+ * The router of HttpdAppTask.  libmicrohttpd calls it first with no record
+ * for the request, then with the record and each chunk of the body, and
+ * last with no more data; everything runs on its single internal thread,
+ * so nothing here needs a lock.
+ */
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "HttpdAppTask.h"
+#include "PutProcessor.h"
+#include "RequestState.h"
+#include "UploadWriter.h"
+#include "WebApiHandler.h"
+#include "WebArgs.h"
+#include "WebFile.h"
+#include "WebPages.h"
+#include "zollog.h"
+
+namespace
+{
+
+/* PUT uploads between their first call and their completion. */
+int nr_of_uploading_clients = 0;
+
+constexpr unsigned int kPostBufferSize = 512;
+constexpr unsigned int kPutBufferSize = 512;
+
+const char kSnapshotsPrefix[] = "/snapshots/slot";
+const char kSnapitPrefix[] = "/snapit/slot";
+
+void logHandlerError(const std::string &key)
+{
+	zol::log << "WebApi: " << key.c_str() << " reported an error in processing request."
+		 << zol::endl;
+}
+
+enum MHD_Result runCatalogHandler(struct MHD_Connection *connection, const std::string &key)
+{
+	WebApiHandler *handler = HttpdAppTask::_apiCatalog.handler(key);
+	unsigned char *out = nullptr;
+	unsigned int outLength = 0;
+
+	if (!handler->invoke(connection, out, outLength)) {
+		delete[] out;
+		logHandlerError(key);
+		return send_page(connection, webapierrorpage, 200);
+	}
+
+	enum MHD_Result ret = outLength != 0 ? send_pagebuffer(connection, out, outLength, 200)
+					     : send_page(connection, completedpage, 200);
+	delete[] out;
+	return ret;
+}
+
+/* GET /snapshots/slot<N>.jpg, read below "/mnt/zol/" as the device does. */
+enum MHD_Result sendSnapshotFile(struct MHD_Connection *connection, const char *url)
+{
+	char path[64];
+	int n = snprintf(path, sizeof(path), "/mnt/zol/%s", url);
+	if (n < 0 || n >= (int)sizeof(path) || webPathHasParentRef(url))
+		return send_page(connection, filenotfoundpage, 200);
+
+	std::unique_ptr<unsigned char[]> body(new (std::nothrow) unsigned char[kWebFileMax]());
+	if (!body)
+		return send_page(connection, fileerrorpage, 200);
+
+	long got = webReadFileOnce(path, body.get(), kWebFileMax);
+	if (got < 0)
+		return send_page(connection, filenotfoundpage, 200);
+	if (got < 1)
+		return send_page(connection, fileerrorpage, 200);
+	return send_pagebuffer(connection, body.get(), (size_t)got, 200);
+}
+
+/*
+ * GET /snapit/slot<N>.jpg: false when the slot could not be served, and
+ * the router goes on to its error answer.
+ */
+bool fetchSnapshot(struct MHD_Connection *connection, const char *method, const char *url,
+		   enum MHD_Result &ret)
+{
+	std::string key = std::string(method) + "-/snapit";
+	WebApiHandler *handler = HttpdAppTask::_apiCatalog.handler(key);
+
+	long long slot;
+	if (handler && webReadDecimal(url + strlen(kSnapitPrefix), INT_MIN, INT_MAX, slot, true)) {
+		std::vector<std::string> args = { std::to_string(slot), "4" };
+		unsigned char *out = nullptr;
+		unsigned int outLength = 0;
+		if (handler->invoke(args, out, outLength)) {
+			ret = send_pagebuffer(connection, out, outLength, 200);
+			delete[] out;
+			return true;
+		}
+		delete[] out;
+	}
+	logHandlerError(key);
+	return false;
+}
+
+enum MHD_Result firstCall(struct MHD_Connection *connection, const char *url, const char *method,
+			  const std::string &key, void **conCls)
+{
+	if (nr_of_uploading_clients != 0)
+		return send_page(connection, busypage, 503);
+
+	request_state *state = new (std::nothrow) request_state();
+	if (!state)
+		return MHD_NO;
+
+	if (strcmp(method, "POST") == 0) {
+		state->postProcessor =
+			MHD_create_post_processor(connection, kPostBufferSize, iterate_post, state);
+		if (!state->postProcessor) {
+			delete state;
+			return MHD_NO;
+		}
+		state->kind = kRequestPost;
+		state->answerPage = completedpage;
+		state->answerCode = 200;
+
+		enum MHD_Result ret;
+		if (HttpdAppTask::_apiCatalog.isMember(method, url)) {
+			ret = runCatalogHandler(connection, key);
+		} else {
+			zol::log << "*** Unsupported(n) WebAPI: method: " << method
+				 << ", url: " << url << zol::endl;
+			ret = send_page(connection, servererrorpage, 400);
+		}
+		MHD_destroy_post_processor(state->postProcessor);
+		delete state;
+		return ret;
+	}
+
+	if (strcmp(method, "PUT") == 0) {
+		state->putProcessor = ZOL_create_put_processor(connection, url, kPutBufferSize,
+							       iterate_put, state);
+		if (!state->putProcessor) {
+			delete state;
+			return MHD_NO;
+		}
+		nr_of_uploading_clients++;
+		state->kind = kRequestPut;
+		state->answerPage = completedpage;
+		state->answerCode = 200;
+		*conCls = state;
+		return MHD_YES;
+	}
+
+	state->kind = kRequestPlain;
+	*conCls = state;
+	return MHD_YES;
+}
+
+} /* namespace */
+
+enum MHD_Result HttpdAppTask::AccessCallback(void *, struct MHD_Connection *connection,
+					     const char *url, const char *method, const char *,
+					     const char *uploadData, size_t *uploadDataSize,
+					     void **conCls)
+{
+	std::string key = std::string(method) + "-" + url;
+	request_state *state = (request_state *)*conCls;
+	if (!state)
+		return firstCall(connection, url, method, key, conCls);
+
+	bool put = state->kind == kRequestPut;
+	if (!put && *uploadDataSize != 0) {
+		/* Only a PUT has a use for a body: take the rest, answer at its end. */
+		*uploadDataSize = 0;
+		return MHD_YES;
+	}
+
+	if (strcmp(method, "GET") == 0) {
+		if (_apiCatalog.isMember(method, url))
+			return runCatalogHandler(connection, key);
+		if (strncmp(url, kSnapshotsPrefix, strlen(kSnapshotsPrefix)) == 0)
+			return sendSnapshotFile(connection, url);
+		if (strncmp(url, kSnapitPrefix, strlen(kSnapitPrefix)) == 0) {
+			enum MHD_Result ret;
+			if (fetchSnapshot(connection, method, url, ret))
+				return ret;
+		}
+	}
+
+	if (put) {
+		puts("method == PUT");
+		if (*uploadDataSize != 0) {
+			ZOL_put_process(state->putProcessor, uploadData, *uploadDataSize);
+			*uploadDataSize = 0;
+			return MHD_YES;
+		}
+		upload_finish(state);
+		return send_page(connection, state->answerPage, state->answerCode);
+	}
+
+	puts("method == ???");
+	return send_page(connection, servererrorpage, 400);
+}
+
+void request_completed(void *, struct MHD_Connection *, void **conCls,
+		       enum MHD_RequestTerminationCode)
+{
+	request_state *state = (request_state *)*conCls;
+	if (!state)
+		return;
+
+	if (state->kind == kRequestPut) {
+		ZOL_destroy_put_processor(state->putProcessor);
+		nr_of_uploading_clients--;
+	}
+	/* An upload that did not reach its end leaves no file behind. */
+	upload_discard(state);
+
+	delete state;
+	*conCls = nullptr;
+}
