@@ -1,0 +1,55 @@
+#include "SysfsBoardFiles.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "nqPath.h"
+
+namespace
+{
+
+class SysfsFile : public BoardFile
+{
+public:
+	explicit SysfsFile(int fd) : fd_(fd) {}
+	~SysfsFile() override { ::close(fd_); }
+
+	SysfsFile(const SysfsFile &) = delete;
+	SysfsFile &operator=(const SysfsFile &) = delete;
+
+	int write(const void *data, size_t length) override
+	{
+		ssize_t n;
+		do {
+			n = ::write(fd_, data, length);
+		} while (n < 0 && errno == EINTR);
+		return (int)n;
+	}
+
+	int read(void *buffer, size_t length) override
+	{
+		ssize_t n;
+		do {
+			n = ::read(fd_, buffer, length);
+		} while (n < 0 && errno == EINTR);
+		return (int)n;
+	}
+
+private:
+	int fd_;
+};
+
+} /* namespace */
+
+std::unique_ptr<BoardFile> SysfsBoardFiles::open(const char *devicePath, BoardFile::Access access)
+{
+	int flags = access == BoardFile::Write ? O_WRONLY | O_TRUNC : O_RDONLY;
+	int fd;
+	do {
+		fd = ::open(nqPathResolve(devicePath).c_str(), flags | O_CLOEXEC);
+	} while (fd < 0 && errno == EINTR);
+	if (fd < 0)
+		return nullptr;
+	return std::make_unique<SysfsFile>(fd);
+}
