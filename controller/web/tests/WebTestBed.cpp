@@ -11,6 +11,7 @@
 
 #include "MsgDispatch.h"
 #include "MsgObj.h"
+#include "nqPath.h"
 #include "zollog.h"
 
 const std::vector<const char *> WebTestBed::kAllTasks = {
@@ -39,6 +40,10 @@ WebTestBed::WebTestBed(const std::vector<const char *> &taskNames) : port_(0)
 	root_ = tmpl;
 	setenv("ZOL_ROOT", root_.c_str(), 1);
 	setenv("ZOL_HTTP_PORT", "0", 1);
+	/* The board's stand-ins, never the host's mount or reboot. */
+	const char *path = getenv("PATH");
+	savedPath_ = path ? path : "";
+	nqPathSetupEnv();
 
 	std::string mkboard = std::string("sh ") + ZOL_SOURCE_DIR + "/platform/board/mkboard " +
 			      root_ + " " + ZOL_BINARY_DIR + " >/dev/null";
@@ -72,6 +77,7 @@ WebTestBed::~WebTestBed()
 	stubs_.clear();
 	MsgDispatch::Clear();
 	unsetenv("ZOL_HTTP_PORT");
+	setenv("PATH", savedPath_.c_str(), 1);
 	unsetenv("ZOL_ROOT");
 	std::error_code ec;
 	if (!root_.empty())

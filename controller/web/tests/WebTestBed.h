@@ -44,6 +44,7 @@ public:
 
 private:
 	std::string root_;
+	std::string savedPath_;
 	std::vector<std::unique_ptr<StubTask>> stubs_;
 	std::unique_ptr<HttpdAppTask> httpd_;
 	unsigned short port_;
