@@ -146,6 +146,8 @@ std::unique_ptr<MsgObj> ControllerTest::ask(MsgObj *request)
 
 void ControllerTest::post(MsgObj *request)
 {
+	/* A source id with bit 15 set would make it read as synchronous. */
+	request->ClearSync();
 	request->Send();
 }
 
