@@ -96,6 +96,20 @@ TEST_F(CtrlStartupWrites, DaemonPathIsQuotedForTheShell)
 					    " -a 2 -w 640 -h 480 -i 0 -f 60 &" });
 }
 
+TEST_F(CtrlStartupWrites, VideoInputPort)
+{
+	const char port[] = "/sys/bus/i2c/devices/2-0020/io_reg19";
+	VideoPhalTask::VideoInputPort("on");
+	VideoPhalTask::VideoInputPort("off");
+	VideoPhalTask::VideoInputPort("ON");
+	EXPECT_EQ(writesOf(board),
+		  (Writes{ { port, "0x83" }, { port, "0x03" }, { port, "0x03" } }));
+	board.clear();
+	board.setMissing(port);
+	VideoPhalTask::VideoInputPort("on");
+	EXPECT_TRUE(board.writes().empty());
+}
+
 TEST_F(CtrlStartupWrites, LedTask)
 {
 	new LedPhalTask();
