@@ -417,8 +417,13 @@ void CommObj::run()
 					 << ", msgrcv errno= " << errno << zol::endl;
 			return;
 		}
-		if (n > kReceiveSize || n < msgwire::kHeaderSize - msgwire::kTypeWordSize) {
-			zol::log << "CommObj::run() - dropping message of " << (int)n
+		if (n > kReceiveSize) {
+			zol::log << "CommObj::run() - dropping over-long message on msgqid: "
+				 << msgQId_ << zol::endl;
+			continue;
+		}
+		if (n < msgwire::kHeaderSize - msgwire::kTypeWordSize) {
+			zol::log << "CommObj::run() - dropping short message of " << (int)n
 				 << " bytes on msgqid: " << msgQId_ << zol::endl;
 			continue;
 		}
@@ -432,7 +437,7 @@ void CommObj::run()
 		if (!msg)
 			continue;
 		if (n < msg->size()) {
-			zol::log << "CommObj::run() - dropping message of " << (int)n
+			zol::log << "CommObj::run() - dropping short message of " << (int)n
 				 << " bytes on msgqid: " << msgQId_ << zol::endl;
 		} else {
 			msg->InvokeHandler(this);
