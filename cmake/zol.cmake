@@ -36,7 +36,11 @@ function(zol_gtest name)
 	target_compile_definitions(${name} PRIVATE
 		ZOL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
 		ZOL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+	set(props TIMEOUT 300)
+	if(T_LABELS)
+		list(APPEND props LABELS "${T_LABELS}")
+	endif()
 	gtest_discover_tests(${name}
-		PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300
+		PROPERTIES ${props}
 		DISCOVERY_TIMEOUT 60)
 endfunction()

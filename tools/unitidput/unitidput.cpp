@@ -32,7 +32,8 @@ int main(int argc, char **argv)
 		return -1;
 	}
 	/* The stored field is NUL-padded and carries no terminator when full. */
-	strncpy(reinterpret_cast<char *>(serial.get()), argv[1], kEepromSerialSize);
+	memset(serial.get(), 0, kEepromSerialSize);
+	memcpy(serial.get(), argv[1], strnlen(argv[1], kEepromSerialSize));
 
 	std::string path = eepromDevicePath();
 	UniqueFd dev(eepromOpen(path));
