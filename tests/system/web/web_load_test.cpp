@@ -16,7 +16,8 @@
 #include "WebCtrld.h"
 #include "WebPagesText.h"
 
-namespace {
+namespace
+{
 
 constexpr int kRunSeconds = 60;
 constexpr int kStatusClients = 3;
@@ -46,6 +47,9 @@ int openFiles(pid_t pid)
 	return n;
 }
 
+const std::string kStatusHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><root><vynavb>"
+				"<status><type>VYN-ORB</type><version>v1.1.108</version>";
+
 bool hasLine(const std::string &text, const std::string &line)
 {
 	return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
@@ -66,10 +70,15 @@ TEST(WebLoad, ConcurrentClientsForAMinute)
 
 	std::atomic<bool> stop{ false };
 	std::atomic<long> requests{ 0 }, failures{ 0 };
-	auto check = [&](bool ok) {
+	std::atomic<bool> reported{ false };
+	auto check = [&](bool ok, const char *what, const HttpReply &r) {
 		requests++;
-		if (!ok)
-			failures++;
+		if (ok)
+			return;
+		if (!reported.exchange(true))
+			fprintf(stderr, "first failure: %s answered %d status %d, %zu bytes\n",
+				what, r.answered, r.status, r.body.size());
+		failures++;
 	};
 
 	std::vector<std::thread> clients;
@@ -78,16 +87,17 @@ TEST(WebLoad, ConcurrentClientsForAMinute)
 			while (!stop) {
 				HttpReply r = ctrld.get("/status");
 				check(r.answered && r.status == 200 &&
-				      r.body.compare(0, 21, "<?xml version=\"1.0\" ") == 0 &&
-				      r.body.size() > 100 &&
-				      r.body.compare(r.body.size() - 8, 8, "</root>\n") == 0);
+					      r.body.rfind(kStatusHead, 0) == 0 &&
+					      r.body.compare(r.body.size() - 8, 8, "</root>\n") ==
+						      0,
+				      "status", r);
 			}
 		});
 	for (int i = 0; i < kFileClients; i++)
 		clients.emplace_back([&] {
 			while (!stop) {
 				HttpReply r = ctrld.get("/snapshots/slot1.jpg");
-				check(r.answered && r.status == 200 && r.body == jpeg);
+				check(r.answered && r.status == 200 && r.body == jpeg, "file", r);
 			}
 		});
 
@@ -98,7 +108,7 @@ TEST(WebLoad, ConcurrentClientsForAMinute)
 		for (int i = 0; !stop; i++) {
 			lastMode = modes[i % 2];
 			HttpReply r = ctrld.get("/video?format=hdmi&resolution=" + lastMode);
-			check(r.answered && r.body == page::kCompleted);
+			check(r.answered && r.body == page::kCompleted, "video", r);
 			for (int t = 0; t < 50 && !stop; t++)
 				std::this_thread::sleep_for(std::chrono::milliseconds(100));
 		}
