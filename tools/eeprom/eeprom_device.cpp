@@ -6,11 +6,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "tool_path.h"
+#include "nqPath.h"
 
 std::string eepromDevicePath()
 {
-	return toolPathResolve(kEepromDevice);
+	return nqPathResolve(kEepromDevice);
 }
 
 int eepromOpen(const std::string &path)
