@@ -90,16 +90,18 @@ void *linuxEntry(void *arg)
 	sem_destroy(&record->go);
 	nqFree(record);
 
-	/* Deferred: a thread is cancelled only where it may stop cleanly. */
-	pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
-	pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
-
 	char line[NQ_DIAG_LINE];
 	snprintf(line, sizeof(line), "New thread, tid = %d / PID = %ld / LWP id = %d\n", tid,
 		 static_cast<long>(getpid()), tid);
 	appendThreadLog(line);
 	fprintf(stderr, "%s\n", line);
 
+	/*
+	 * Deferred, and only from the entry on: a thread is cancelled where it
+	 * may stop cleanly, and an entry always gets to see its own end.
+	 */
+	pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, nullptr);
+	pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
 	entry(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
 	return nullptr;
 }

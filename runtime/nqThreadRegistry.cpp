@@ -4,8 +4,9 @@
 
 NqThreadRegistry &NqThreadRegistry::instance()
 {
-	static NqThreadRegistry registry;
-	return registry;
+	/* Never destroyed: detached threads may still end during exit. */
+	static NqThreadRegistry *registry = new NqThreadRegistry;
+	return *registry;
 }
 
 void NqThreadRegistry::add(int tid, pthread_t thread, bool joinable)
