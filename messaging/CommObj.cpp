@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <stdio.h>
 #include <string.h>
@@ -13,7 +14,6 @@
 
 #include "MsgObj.h"
 #include "MsgWire.h"
-#include "NqMutexLocker.h"
 #include "nqMsgQueue.h"
 #include "nqPath.h"
 #include "zollog.h"
@@ -29,7 +29,6 @@ namespace
 /* Longest message text the receive loop takes. */
 constexpr int kReceiveSize = 512;
 constexpr int kReplyTimeoutMs = 3000;
-constexpr int kCleanTimeoutMs = 1;
 constexpr int kDiscardSize = 1024;
 constexpr int kMaxReads = 3;
 
@@ -41,13 +40,10 @@ struct ReceiveMsg {
 
 /*
  * Tasks register while the threads of earlier ones already look others up,
- * so the registries and the key counter are guarded.
+ * so the registries and the key counter are guarded.  Every message sent
+ * looks up two tasks: a plain mutex keeps that cheap.
  */
-NqMutex_s *registryLock()
-{
-	static NqMutex_s *lock = nqMutexCreate();
-	return lock;
-}
+std::mutex registryLock;
 
 int64_t nowMs()
 {
@@ -106,7 +102,7 @@ CommObj::CommObj(const char *name)
 	memset(taskName_, 0, sizeof(taskName_));
 
 	{
-		NQ_MUTEX_LOCKER(locker, registryLock());
+		std::lock_guard<std::mutex> locker(registryLock);
 		msgQKey_ = ++_sNextMsgQKey;
 	}
 
@@ -143,7 +139,7 @@ CommObj::CommObj(const char *name)
 			 << zol::endl;
 
 	{
-		NQ_MUTEX_LOCKER(locker, registryLock());
+		std::lock_guard<std::mutex> locker(registryLock);
 		_sTid2CommObj[taskId_] = this;
 		_sTaskName2Tid[taskName_] = taskId_;
 	}
@@ -217,7 +213,7 @@ void CommObj::Stop()
 
 void CommObj::Unregister()
 {
-	NQ_MUTEX_LOCKER(locker, registryLock());
+	std::lock_guard<std::mutex> locker(registryLock);
 
 	auto byId = _sTid2CommObj.find(taskId_);
 	if (byId == _sTid2CommObj.end() || byId->second != this)
@@ -236,25 +232,25 @@ int CommObj::go(int priority, int stackSize)
 
 void CommObj::SetKey(int key)
 {
-	NQ_MUTEX_LOCKER(locker, registryLock());
+	std::lock_guard<std::mutex> locker(registryLock);
 	_sNextMsgQKey = key;
 }
 
 int CommObj::NextMsgQKey()
 {
-	NQ_MUTEX_LOCKER(locker, registryLock());
+	std::lock_guard<std::mutex> locker(registryLock);
 	return ++_sNextMsgQKey;
 }
 
 int CommObj::NextTaskId()
 {
-	NQ_MUTEX_LOCKER(locker, registryLock());
+	std::lock_guard<std::mutex> locker(registryLock);
 	return ++_sNextTaskId;
 }
 
 CommObj *CommObj::TaskId2CommObj(unsigned long taskId)
 {
-	NQ_MUTEX_LOCKER(locker, registryLock());
+	std::lock_guard<std::mutex> locker(registryLock);
 
 	auto it = _sTid2CommObj.find(taskId);
 	return it == _sTid2CommObj.end() ? nullptr : it->second;
@@ -263,7 +259,7 @@ CommObj *CommObj::TaskId2CommObj(unsigned long taskId)
 unsigned long CommObj::TaskName2TaskId(const char *name)
 {
 	{
-		NQ_MUTEX_LOCKER(locker, registryLock());
+		std::lock_guard<std::mutex> locker(registryLock);
 
 		auto it = _sTaskName2Tid.find(name ? name : "");
 		if (it != _sTaskName2Tid.end())
@@ -278,7 +274,7 @@ unsigned long CommObj::TaskName2TaskId(const char *name)
 CommObj *CommObj::TaskName2Handle(const char *name)
 {
 	{
-		NQ_MUTEX_LOCKER(locker, registryLock());
+		std::lock_guard<std::mutex> locker(registryLock);
 
 		auto it = _sTaskName2Tid.find(name ? name : "");
 		if (it != _sTaskName2Tid.end()) {
@@ -318,7 +314,11 @@ int CommObj::SyncUnLock()
 
 void CommObj::SyncClean()
 {
-	if (pipeFd_ == -1 || waitReadable(pipeFd_, kCleanTimeoutMs) <= 0)
+	/*
+	 * Only what is there already: a reply still on its way is told apart
+	 * by ReadReplyMsg, so waiting for one would only delay every exchange.
+	 */
+	if (pipeFd_ == -1 || waitReadable(pipeFd_, 0) <= 0)
 		return;
 
 	zol::log << "flushing data from pipe: " << pipeName_ << zol::endl;
@@ -333,67 +333,75 @@ MsgObj *CommObj::ReadReplyMsg(MsgObj *request)
 	MsgObj *response = request->CreateResponse();
 	if (!response) {
 		zol::log << "pRespMsg==0" << zol::endl;
-	} else {
-		const int size = response->size();
-		const uint16_t replyId = response->GetMsgType();
-		const uint32_t requester = (uint32_t)request->GetSrcTid();
-		const int64_t deadline = nowMs() + kReplyTimeoutMs;
-
-		for (;;) {
-			int64_t left = deadline - nowMs();
-			int ready = pipeFd_ == -1 ? -1
-						  : waitReadable(pipeFd_, left > 0 ? (int)left : 0);
-			if (ready < 0) {
-				zol::log << "CommObj::ReadReplyMsg(): select(...) error: errno= "
-					 << errno << zol::endl;
-				delete response;
-				return nullptr;
-			}
-			if (ready == 0) {
-				zol::log << "timed out waiting on reply of msgType: "
-					 << (unsigned int)response->GetMsgType() << zol::endl;
-				delete response;
-				return nullptr;
-			}
-
-			/*
-			 * Each image was written whole by one write; its id
-			 * tells its length.  Only the reply to this request
-			 * counts: a late one of an earlier exchange is skipped.
-			 */
-			uint8_t img[msgwire::kBufferSize];
-			int reads = kMaxReads;
-			int missing = readWithin(pipeFd_, img, msgwire::kHeaderSize, &reads);
-			msgwire::Header hdr = msgwire::imageHeader(img);
-			int imgSize = missing ? 0 : msgwire::imageSize(hdr.msgType);
-			if (!missing && imgSize == 0) {
-				zol::log << "discarding unknown reply of msgType: "
-					 << (unsigned int)hdr.msgType << zol::endl;
-				SyncClean();
-				continue;
-			}
-			if (!missing)
-				missing = readWithin(pipeFd_, img + msgwire::kHeaderSize,
-						     imgSize - msgwire::kHeaderSize, &reads);
-			if (missing) {
-				zol::log << "couldn't get all the expected data, size=" << size
-					 << ", left=" << missing << zol::endl;
-				delete response;
-				return nullptr;
-			}
-			if (hdr.msgType == replyId && hdr.dstTid == requester) {
-				msgwire::decodeImage(img, response);
-				break;
-			}
-			zol::log << "discarding reply of msgType: " << (unsigned int)hdr.msgType
-				 << " for tid: " << (unsigned int)hdr.dstTid << zol::endl;
-		}
+	} else if (AwaitReply(*request, response) < 0) {
+		delete response;
+		return nullptr;
 	}
 
 	zol::log << "CommObj::ReadReplyMsg(...) - returning pRespMsg = " << zol::hex
 		 << (void *)response << zol::dec << zol::endl
 		 << zol::endl;
 	return response;
+}
+
+int CommObj::AwaitReply(const MsgObj &request, MsgObj *response)
+{
+	const int size = response->size();
+	const uint16_t replyId = response->GetMsgType();
+	const uint32_t requester = (uint32_t)request.GetSrcTid();
+	const int64_t deadline = nowMs() + kReplyTimeoutMs;
+
+	/*
+	 * Each image was written whole by one write and its id tells its
+	 * length; reading no more than the reply's size takes the reply in
+	 * one read, and at most the head of the image after a shorter one.
+	 */
+	uint8_t img[msgwire::kBufferSize];
+	int have = 0;
+
+	for (;;) {
+		int64_t left = deadline - nowMs();
+		int ready = pipeFd_ == -1 ? -1 : waitReadable(pipeFd_, left > 0 ? (int)left : 0);
+		if (ready < 0) {
+			zol::log << "CommObj::ReadReplyMsg(): select(...) error: errno= " << errno
+				 << zol::endl;
+			return -1;
+		}
+		if (ready == 0) {
+			zol::log << "timed out waiting on reply of msgType: "
+				 << (unsigned int)replyId << zol::endl;
+			return -1;
+		}
+
+		int reads = kMaxReads;
+		have = size - readWithin(pipeFd_, img + have, size - have, &reads);
+		msgwire::Header hdr = msgwire::imageHeader(img);
+		int imgSize = have < msgwire::kHeaderSize ? size : msgwire::imageSize(hdr.msgType);
+		if (imgSize == 0) {
+			zol::log << "discarding unknown reply of msgType: "
+				 << (unsigned int)hdr.msgType << zol::endl;
+			SyncClean();
+			have = 0;
+			continue;
+		}
+		if (have < imgSize)
+			have = imgSize - readWithin(pipeFd_, img + have, imgSize - have, &reads);
+		if (have < imgSize) {
+			zol::log << "couldn't get all the expected data, size=" << size
+				 << ", left=" << imgSize - have << zol::endl;
+			return -1;
+		}
+
+		/* Only the reply to this request counts: a late one is skipped. */
+		if (hdr.msgType == replyId && hdr.dstTid == requester) {
+			msgwire::decodeImage(img, response);
+			return 0;
+		}
+		zol::log << "discarding reply of msgType: " << (unsigned int)hdr.msgType
+			 << " for tid: " << (unsigned int)hdr.dstTid << zol::endl;
+		have -= imgSize;
+		memmove(img, img + imgSize, have);
+	}
 }
 
 void CommObj::run()
@@ -457,7 +465,7 @@ void CommObj::ShowTable()
 	zol::log << "TASKNAME                TID/PID     MSGQID    " << zol::endl;
 	zol::log << kHyphens << zol::endl;
 
-	NQ_MUTEX_LOCKER(locker, registryLock());
+	std::lock_guard<std::mutex> locker(registryLock);
 	for (const auto &entry : _sTid2CommObj) {
 		const CommObj *task = entry.second;
 		if (!task)
@@ -478,7 +486,7 @@ void CommObj::StopAll()
 {
 	std::vector<CommObj *> tasks;
 	{
-		NQ_MUTEX_LOCKER(locker, registryLock());
+		std::lock_guard<std::mutex> locker(registryLock);
 		for (const auto &entry : _sTid2CommObj) {
 			if (entry.second)
 				tasks.push_back(entry.second);

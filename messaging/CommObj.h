@@ -96,6 +96,8 @@ protected:
 
 private:
 	void CreateFifo();
+	/* Reads the reply to `request` into `response`: 0, or -1 logged. */
+	int AwaitReply(const MsgObj &request, MsgObj *response);
 	void RemoveQueue();
 	void Unregister();
 

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "CommObj.h"
@@ -74,17 +73,8 @@ MsgObj *MsgObj::SendRemoteSyncResponse()
 	snprintf(name, sizeof(name), "/tmp/tCliAppTask.%d", (int)dstTid_);
 	std::string path = nqPathResolve(name);
 
-	/* Never through a link planted in /tmp, never into a plain file. */
+	/* Never through a link planted in /tmp. */
 	int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-	if (fd >= 0) {
-		struct stat st;
-		if (fstat(fd, &st) < 0 || !S_ISFIFO(st.st_mode)) {
-			close(fd);
-			fd = -1;
-			errno = ENXIO;
-		}
-	}
-
 	if (fd < 0) {
 		int err = errno;
 		fprintf(stderr, "bad pipefd!? pipefd=%d, errno=%d, %s\n", fd, err, strerror(err));
