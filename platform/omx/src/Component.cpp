@@ -376,6 +376,7 @@ void Component::beginCommand(std::unique_lock<std::mutex> &lk, const Command &c)
 		OMX_STATETYPE to = static_cast<OMX_STATETYPE>(c.param);
 		bool leavingWork = state_ == OMX_StateExecuting || state_ == OMX_StatePause;
 		if (to == OMX_StateIdle && leavingWork) {
+			leavingExecuting_ = true;
 			lk.unlock();
 			onStop();
 			lk.lock();
@@ -458,6 +459,7 @@ void Component::finishCommand(std::unique_lock<std::mutex> &lk, const Command &c
 			wakeAt_ = Clock::time_point::max();
 		}
 		state_ = to;
+		leavingExecuting_ = false;
 		if (to == OMX_StateIdle &&
 		    (from == OMX_StateLoaded || from == OMX_StateWaitForResources) &&
 		    errorAfter_ == 0) {
@@ -537,6 +539,12 @@ void Component::run()
 		if (!stopping_ && state_ == OMX_StateExecuting) {
 			lk.unlock();
 			bool worked = work(Clock::now());
+			if (errorDue_) {
+				errorDue_ = false;
+				Trace::line("%s fault: error event after %lld frames",
+					    name_.c_str(), static_cast<long long>(frames_));
+				event(OMX_EventError, static_cast<OMX_U32>(OMX_ErrorHardware), 0);
+			}
 			lk.lock();
 			progressed = progressed || worked;
 		}
@@ -610,11 +618,8 @@ void Component::event(OMX_EVENTTYPE event, OMX_U32 data1, OMX_U32 data2)
 bool Component::finishFrame()
 {
 	frames_++;
-	if (errorAfter_ > 0 && frames_ == errorAfter_) {
-		Trace::line("%s fault: error event after %lld frames", name_.c_str(),
-			    static_cast<long long>(frames_));
-		event(OMX_EventError, static_cast<OMX_U32>(OMX_ErrorHardware), 0);
-	}
+	if (errorAfter_ > 0 && frames_ == errorAfter_)
+		errorDue_ = true;
 	if (eosAfter_ > 0 && frames_ == eosAfter_) {
 		Trace::line("%s fault: end of stream on frame %lld", name_.c_str(),
 			    static_cast<long long>(frames_));
@@ -932,7 +937,7 @@ OMX_ERRORTYPE Component::giveBuffer(OMX_BUFFERHEADERTYPE *header, bool input)
 		return OMX_ErrorBadPortIndex;
 	if (!p->owns(header))
 		return OMX_ErrorBadParameter;
-	if (state_ != OMX_StateExecuting || !p->enabled())
+	if (state_ != OMX_StateExecuting || leavingExecuting_ || !p->enabled())
 		return OMX_ErrorIncorrectStateOperation;
 	if (p->isHeld(header))
 		return OMX_ErrorBadParameter;

@@ -119,9 +119,9 @@ protected:
 	void event(OMX_EVENTTYPE event, OMX_U32 data1, OMX_U32 data2);
 	void wakeAt(Clock::time_point when) { wakeAt_ = when; }
 	/*
-	 * Counts one frame produced (or shown, for a sink); fires the error
-	 * fault when due.  True when this frame is the one that ends the
-	 * stream by the end-of-stream fault.
+	 * Counts one frame produced (or shown, for a sink); the error fault
+	 * fires once the work step that finished the frame is over.  True when
+	 * this frame is the one that ends the stream by the end-of-stream fault.
 	 */
 	bool finishFrame();
 
@@ -185,6 +185,8 @@ private:
 	OMX_STATETYPE state_ = OMX_StateLoaded;
 	/* The state once every accepted command has completed. */
 	OMX_STATETYPE pendingState_ = OMX_StateLoaded;
+	/* Set while Executing gives way to Idle: no buffer is taken any more. */
+	bool leavingExecuting_ = false;
 	std::deque<Command> commands_;
 	std::vector<PendingEvent> pendingEvents_;
 	std::vector<std::unique_ptr<Port>> ports_;
@@ -192,6 +194,7 @@ private:
 	/* Worker only. */
 	Clock::time_point wakeAt_ = Clock::time_point::max();
 	int64_t frames_ = 0;
+	bool errorDue_ = false;
 	const int64_t errorAfter_;
 	const int64_t eosAfter_;
 };

@@ -38,6 +38,11 @@ const ComponentCase kComponents[] = {
 	{ "OMX.TI.DSP.AUDENC", { 0, 1 } },
 };
 
+void PrintTo(const ComponentCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 /* How long a component gets to show that it does not do something. */
 constexpr auto kQuiet = 50ms;
 
