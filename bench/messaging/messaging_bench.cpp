@@ -9,6 +9,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <poll.h>
 #include <stdio.h>
@@ -18,8 +19,8 @@
 #include <sys/msg.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
+#include <vector>
 
 #include "CommObj.h"
 #include "GetVideoFormatReqMsg.h"
@@ -148,47 +149,11 @@ void BM_BareExchange(benchmark::State &state)
 	}
 }
 
-double nowNs()
-{
-	struct timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return ts.tv_sec * 1e9 + ts.tv_nsec;
-}
-
-/*
- * One of each per iteration, so that both see the same load of a shared
- * host: the ratio comes from here.
- */
-void BM_Interleaved(benchmark::State &state)
-{
-	double bare = 0;
-	double framework = 0;
-
-	for (auto _ : state) {
-		double t0 = nowNs();
-		bool ok = bareExchange();
-		double t1 = nowNs();
-		ok = frameworkExchange() && ok;
-		double t2 = nowNs();
-		if (!ok) {
-			state.SkipWithError("no reply");
-			break;
-		}
-		bare += t1 - t0;
-		framework += t2 - t1;
-	}
-	double n = (double)state.iterations();
-	state.counters["bare_ns"] = bare / n;
-	state.counters["framework_ns"] = framework / n;
-	state.counters["ratio"] = framework / bare;
-}
-
 /* The host is shared: the medians of a few repetitions are compared. */
-BENCHMARK(BM_BareExchange)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameworkExchange)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Interleaved)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareExchange)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameworkExchange)->Repetitions(9)->ReportAggregatesOnly(true);
 
-/* The console's report, then the median ratio of the interleaved runs. */
+/* The console's report, then the ratio of the two medians. */
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -196,34 +161,35 @@ public:
 	{
 		ConsoleReporter::ReportRuns(runs);
 		for (const Run &run : runs) {
-			if (run.aggregate_name != "median" ||
-			    run.run_name.function_name != "BM_Interleaved")
-				continue;
-			ratio_ = run.counters.at("ratio");
-			bare_ = run.counters.at("bare_ns");
-			framework_ = run.counters.at("framework_ns");
+			if (run.aggregate_name == "median")
+				median_[run.run_name.function_name] = run.GetAdjustedRealTime();
 		}
 	}
 
 	void Finalize() override
 	{
 		ConsoleReporter::Finalize();
-		if (ratio_ > 0)
+		double bare = median_["BM_BareExchange"];
+		double framework = median_["BM_FrameworkExchange"];
+		if (bare > 0 && framework > 0)
 			printf("framework/bare exchange time ratio: %.2f (%.0f ns / %.0f ns)\n",
-			       ratio_, framework_, bare_);
+			       framework / bare, framework, bare);
 	}
 
 private:
-	double ratio_ = 0;
-	double bare_ = 0;
-	double framework_ = 0;
+	std::map<std::string, double> median_;
 };
 
 } /* namespace */
 
 int main(int argc, char **argv)
 {
-	benchmark::Initialize(&argc, argv);
+	/* Repetitions of the two in random order: drift of a shared host hits both. */
+	std::vector<char *> args(argv, argv + argc);
+	char interleave[] = "--benchmark_enable_random_interleaving=true";
+	args.insert(args.begin() + 1, interleave);
+	int nargs = (int)args.size();
+	benchmark::Initialize(&nargs, args.data());
 
 	char tmpl[] = "/tmp/zolmsgbench.XXXXXX";
 	if (!mkdtemp(tmpl))
