@@ -90,44 +90,49 @@ TestPattern::Colour TestPattern::pixel(uint32_t width, uint32_t frameHeight, uin
 	return { counterInk(frameHeight, number, x, line) ? kWhite : kBlack, kNeutral, kNeutral };
 }
 
-void TestPattern::lumaRow(uint8_t *row, uint32_t width, uint32_t frameHeight, uint32_t number,
+void TestPattern::lumaRow(uint8_t *out, uint32_t width, uint32_t frameHeight, uint32_t number,
 			  uint32_t line)
 {
 	if (line < barsEnd(frameHeight)) {
 		for (uint32_t i = 0; i < 8; i++) {
 			uint32_t from = (i * width + 7) / 8;
 			uint32_t to = ((i + 1) * width + 7) / 8;
-			memset(row + from, kBars[i].y, to - from);
+			memset(out + from, kBars[i].y, to - from);
 		}
 		return;
 	}
-	memset(row, kBlack, width);
+	memset(out, kBlack, width);
 	if (line < blockEnd(frameHeight)) {
 		Block b = block(width, frameHeight, number);
-		memset(row + b.x, kWhite, b.side);
+		memset(out + b.x, kWhite, b.side);
 		return;
 	}
 	Counter c = counter(frameHeight);
 	if (line < c.top || (line - c.top) / c.scale >= 7)
 		return;
-	uint32_t end = std::min(width, c.left + kDigits * 6 * c.scale);
-	for (uint32_t x = c.left; x < end; x++) {
-		if (counterInk(frameHeight, number, x, line))
-			row[x] = kWhite;
+	uint32_t glyphRow = (line - c.top) / c.scale;
+	uint32_t value = number % 100000000u;
+	for (uint32_t cell = kDigits; cell-- > 0; value /= 10) {
+		uint8_t bits = kFont[value % 10][glyphRow];
+		for (uint32_t col = 0; col < 5; col++) {
+			uint32_t from = c.left + (6 * cell + col) * c.scale;
+			if ((bits & (0x10 >> col)) && from < width)
+				memset(out + from, kWhite, std::min(c.scale, width - from));
+		}
 	}
 }
 
-void TestPattern::chromaRow(uint8_t *row, uint32_t width, uint32_t frameHeight, uint32_t line)
+void TestPattern::chromaRow(uint8_t *out, uint32_t width, uint32_t frameHeight, uint32_t line)
 {
 	if (line >= barsEnd(frameHeight)) {
-		memset(row, kNeutral, width & ~1u);
+		memset(out, kNeutral, width & ~1u);
 		return;
 	}
 	for (uint32_t x = 0; x + 1 < width; x += 2) {
 		const Colour &c =
 			kBars[std::min<uint64_t>(7, static_cast<uint64_t>(x) * 8 / width)];
-		row[x] = c.cb;
-		row[x + 1] = c.cr;
+		out[x] = c.cb;
+		out[x + 1] = c.cr;
 	}
 }
 
@@ -136,12 +141,31 @@ void TestPattern::drawNv12(uint8_t *y, uint8_t *uv, uint32_t width, uint32_t fra
 {
 	uint32_t lines = field < 0 ? frameHeight : frameHeight / 2;
 	auto frameLine = [field](uint32_t k) { return field < 0 ? k : 2 * k + field; };
-	for (uint32_t k = 0; k < lines; k++)
-		lumaRow(y + static_cast<size_t>(k) * stride, width, frameHeight, number,
-			frameLine(k));
-	for (uint32_t j = 0; j < lines / 2; j++)
-		chromaRow(uv + static_cast<size_t>(j) * stride, width, frameHeight,
-			  frameLine(2 * j));
+	/* The bars are the same on every line: drawn once, then copied. */
+	const uint8_t *barsLuma = nullptr;
+	const uint8_t *barsChroma = nullptr;
+	for (uint32_t k = 0; k < lines; k++) {
+		uint8_t *row = y + static_cast<size_t>(k) * stride;
+		uint32_t line = frameLine(k);
+		if (line < barsEnd(frameHeight) && barsLuma) {
+			memcpy(row, barsLuma, width);
+			continue;
+		}
+		lumaRow(row, width, frameHeight, number, line);
+		if (line < barsEnd(frameHeight))
+			barsLuma = row;
+	}
+	for (uint32_t j = 0; j < lines / 2; j++) {
+		uint8_t *row = uv + static_cast<size_t>(j) * stride;
+		uint32_t line = frameLine(2 * j);
+		if (line < barsEnd(frameHeight) && barsChroma) {
+			memcpy(row, barsChroma, width & ~1u);
+			continue;
+		}
+		chromaRow(row, width, frameHeight, line);
+		if (line < barsEnd(frameHeight))
+			barsChroma = row;
+	}
 }
 
 } // namespace zol::platform

@@ -45,9 +45,9 @@ public:
 	static uint32_t blockEnd(uint32_t frameHeight) { return (frameHeight * 5 / 6) & ~3u; }
 
 private:
-	static void lumaRow(uint8_t *row, uint32_t width, uint32_t frameHeight, uint32_t number,
+	static void lumaRow(uint8_t *out, uint32_t width, uint32_t frameHeight, uint32_t number,
 			    uint32_t line);
-	static void chromaRow(uint8_t *row, uint32_t width, uint32_t frameHeight, uint32_t line);
+	static void chromaRow(uint8_t *out, uint32_t width, uint32_t frameHeight, uint32_t line);
 };
 
 } // namespace zol::platform
