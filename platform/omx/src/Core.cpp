@@ -14,9 +14,9 @@
 #include "ScalerComponent.h"
 #include "Trace.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <stdio.h>
 #include <string.h>
 
@@ -62,7 +62,8 @@ std::unique_ptr<Component> make(const char *name, const FaultPlan &faults)
 struct Core {
 	std::mutex lock;
 	unsigned inits = 0;
-	std::set<Component *> live;
+	/* By handle, so that a stale handle is never followed. */
+	std::map<OMX_HANDLETYPE, Component *> live;
 };
 
 Core &core()
@@ -91,7 +92,7 @@ OMX_ERRORTYPE OMX_Init(void)
 
 OMX_ERRORTYPE OMX_Deinit(void)
 {
-	std::set<Component *> left;
+	std::map<OMX_HANDLETYPE, Component *> left;
 	{
 		std::lock_guard<std::mutex> guard(core().lock);
 		if (core().inits == 0)
@@ -100,9 +101,14 @@ OMX_ERRORTYPE OMX_Deinit(void)
 			return OMX_ErrorNone;
 		left.swap(core().live);
 	}
-	/* Handles the client did not free go with the core. */
-	for (Component *c : left)
-		destroy(c);
+	/*
+	 * Handles the client did not free go with the core.  Every worker stops
+	 * before any component goes, as one may use buffers borrowed from another.
+	 */
+	for (auto &entry : left)
+		entry.second->stop();
+	for (auto &entry : left)
+		delete entry.second;
 	return OMX_ErrorNone;
 }
 
@@ -144,7 +150,7 @@ OMX_ERRORTYPE OMX_GetHandle(OMX_HANDLETYPE *pHandle, const OMX_CHAR *cComponentN
 		c->start(pCallBacks, pAppData);
 		*pHandle = c->handle();
 		std::lock_guard<std::mutex> guard(core().lock);
-		core().live.insert(c.release());
+		core().live[*pHandle] = c.release();
 	}
 	Trace::line("%s GetHandle -> %s", cComponentName, OmxNames::error(err));
 	return err;
@@ -152,15 +158,17 @@ OMX_ERRORTYPE OMX_GetHandle(OMX_HANDLETYPE *pHandle, const OMX_CHAR *cComponentN
 
 OMX_ERRORTYPE OMX_FreeHandle(OMX_HANDLETYPE hComponent)
 {
-	Component *c = Component::fromHandle(hComponent);
+	Component *c = nullptr;
 	{
 		std::lock_guard<std::mutex> guard(core().lock);
-		if (!c || !core().live.count(c))
+		auto it = core().live.find(hComponent);
+		if (it == core().live.end())
 			return OMX_ErrorBadParameter;
+		c = it->second;
 		/* A callback cannot wait for its own thread to end. */
 		if (c->onWorkerThread())
 			return OMX_ErrorIncorrectStateOperation;
-		core().live.erase(c);
+		core().live.erase(it);
 	}
 	std::string name = c->name();
 	destroy(c);

@@ -307,6 +307,33 @@ TEST_F(OmxCore, FreeHandleWhileExecutingEndsEveryCallback)
 	EXPECT_EQ(c.lateCallbacks(), 0);
 }
 
+TEST(OmxCoreDeinit, TakesDownTheHandlesLeftAndRefusesThemAfterwards)
+{
+	ASSERT_EQ(OMX_Init(), OMX_ErrorNone);
+	OmxTestClient c("OMX.TI.VPSSM3.VFCC");
+	OMX_HANDLETYPE h = c.handle();
+	shrinkVideoPorts(c, { 0 });
+	c.onFillDone = [h](OMX_BUFFERHEADERTYPE *b) { OMX_FillThisBuffer(h, b); };
+	ASSERT_EQ(OMX_SendCommand(h, OMX_CommandStateSet, OMX_StateIdle, nullptr), OMX_ErrorNone);
+	std::vector<OMX_BUFFERHEADERTYPE *> headers(c.port(0).nBufferCountActual);
+	for (auto &header : headers)
+		ASSERT_EQ(OMX_AllocateBuffer(h, &header, 0, nullptr, c.port(0).nBufferSize),
+			  OMX_ErrorNone);
+	ASSERT_TRUE(c.waitCommand(OMX_CommandStateSet, OMX_StateIdle));
+	ASSERT_EQ(OMX_SendCommand(h, OMX_CommandStateSet, OMX_StateExecuting, nullptr),
+		  OMX_ErrorNone);
+	ASSERT_TRUE(c.waitCommand(OMX_CommandStateSet, OMX_StateExecuting));
+	for (auto *header : headers)
+		ASSERT_EQ(OMX_FillThisBuffer(h, header), OMX_ErrorNone);
+	ASSERT_TRUE(c.waitFor([](const auto &rs) { return rs.size() > 4; }));
+
+	EXPECT_EQ(OMX_Deinit(), OMX_ErrorNone);
+	size_t seen = c.records().size();
+	std::this_thread::sleep_for(kQuiet);
+	EXPECT_EQ(c.records().size(), seen);
+	EXPECT_EQ(c.freeHandle(), OMX_ErrorBadParameter);
+}
+
 TEST_F(OmxCore, ParametersChangeInLoadedOnlyAndConfigurationsAnyTime)
 {
 	OmxTestClient c("OMX.TI.VPSSM3.VFCC");
