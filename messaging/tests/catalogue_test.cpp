@@ -754,7 +754,7 @@ std::string caseName(const ::testing::TestParamInfo<ClassCase> &info)
 
 INSTANTIATE_TEST_SUITE_P(Classes, CatalogueTest, ::testing::ValuesIn(classCases()), caseName);
 
-TEST(Catalogue, SpecifiedImages)
+TEST(Catalogue, KnownImages)
 {
 	TestQueue queue;
 	MsgQOutStream os(queue.id());
