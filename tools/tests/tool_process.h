@@ -21,6 +21,8 @@ public:
 	ToolProcess &operator=(const ToolProcess &) = delete;
 
 	bool started() const { return pid_ > 0; }
+	/* The child's id while it runs, e.g. to signal a tool that never ends. */
+	pid_t pid() const { return pid_; }
 
 	/* Waits for the end; returns the exit status (0..255) or -1. */
 	int wait();
