@@ -10,7 +10,7 @@
 
 #include "OpenMaxApiControl.h"
 
-/* The command word may be abbreviated on the right: "stopall" is "stopa". */
+/* A word matches any argument that begins with it: "stopall" is "stopa". */
 static bool matches(const char *arg, const char *word)
 {
 	return strncmp(arg, word, strlen(word)) == 0;
