@@ -1,0 +1,177 @@
+/*
+ * The output task: every buffer the H.264 encoder fills goes out to the UDP
+ * bridge while video streaming is on, and back to the encoder.
+ */
+#include "video/video_output.h"
+
+#include "avpiped.h"
+#include "nqPath.h"
+#include "video/ilclient_pipe.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+int gUdpVideoSockFd = -1;
+uint16_t gUdpVideoFramePort = ZOL_VIDEO_UDP_PORT;
+struct sockaddr_in gUdpVideoTargetAddress;
+int gVideoFifoBridgeFd = -1;
+
+namespace
+{
+
+/*
+ * How often a waiting output task looks for a stop: a pipeline whose encoder
+ * produces nothing (no input signal) must still end on a stop command.
+ */
+const int kStopPollMs = 100;
+
+bool stopRequested()
+{
+	int cmd = gAdminCmd.load();
+	return cmd == ZOLCMD_STOP || cmd == ZOLCMD_STOP_VIDEO_COMPONENT;
+}
+
+enum class Wait { Buffer, Stop, Broken };
+
+/* Next filled encoder buffer, or a stop seen while none came. */
+Wait nextBuffer(int fd, OMX_BUFFERHEADERTYPE **header)
+{
+	for (;;) {
+		struct pollfd pfd = { fd, POLLIN, 0 };
+		int n = poll(&pfd, 1, kStopPollMs);
+		if (n < 0 && errno != EINTR)
+			return Wait::Broken;
+		if (n <= 0) {
+			if (stopRequested())
+				return Wait::Stop;
+			continue;
+		}
+		if (!IL_ClientPipeRead(fd, header, sizeof(*header)))
+			return Wait::Broken;
+		if (*header)
+			return Wait::Buffer;
+	}
+}
+
+void closeVideoSocket()
+{
+	if (gUdpVideoSockFd >= 0)
+		close(gUdpVideoSockFd);
+	gUdpVideoSockFd = -1;
+}
+
+} // namespace
+
+int SetupVideoUdpBridge()
+{
+	memset(&gUdpVideoTargetAddress, 0, sizeof(gUdpVideoTargetAddress));
+	gUdpVideoTargetAddress.sin_family = AF_INET;
+	gUdpVideoTargetAddress.sin_port = htons(gUdpVideoFramePort);
+	gUdpVideoTargetAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+
+	gUdpVideoSockFd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+	if (gUdpVideoSockFd < 0) {
+		puts("error on socket(...) call ");
+		gUdpVideoSockFd = -1;
+	}
+	if (gUdpVideoSockFd > 0) {
+		int yes = 1;
+		if (setsockopt(gUdpVideoSockFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes)) < 0) {
+			puts("error on setsocketopt(...,SO_REUSEADDR,...) call ");
+			closeVideoSocket();
+		}
+	}
+	return gUdpVideoSockFd;
+}
+
+int SendEncodedPkt2VideoUdpBridge(unsigned char *buf, int len)
+{
+	int sent = 0;
+	while (sent < len) {
+		int piece = len - sent;
+		if (piece > ZOL_VIDEO_UDP_PIECE)
+			piece = ZOL_VIDEO_UDP_PIECE;
+		ssize_t rc = sendto(gUdpVideoSockFd, buf + sent, piece, 0,
+				    reinterpret_cast<struct sockaddr *>(&gUdpVideoTargetAddress),
+				    sizeof(gUdpVideoTargetAddress));
+		if (rc != piece)
+			puts("*** retCode != bytes2send on (video) sendto(...)");
+		sent += piece;
+	}
+	return 0;
+}
+
+int SetupVideoFifoBridge()
+{
+	std::string path = nqPathResolve("/mnt/zol/snapshots/video");
+	gVideoFifoBridgeFd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+	if (gVideoFifoBridgeFd < 0) {
+		puts("error on open(video, ...) call ");
+		gVideoFifoBridgeFd = -1;
+	}
+	return gVideoFifoBridgeFd;
+}
+
+int SendEncodedPkt2VideoFifoBridge(unsigned char *buf, int len)
+{
+	int sent = 0;
+	while (sent < len && gVideoFifoBridgeFd > 0) {
+		int piece = len - sent;
+		if (piece > ZOL_VIDEO_FIFO_PIECE)
+			piece = ZOL_VIDEO_FIFO_PIECE;
+		ssize_t rc = write(gVideoFifoBridgeFd, buf + sent, piece);
+		if (rc != piece)
+			puts("*** retCode != bytes2send on (video) write(...)");
+		sent += piece;
+	}
+	return 0;
+}
+
+void *IL_ClientOutputVideoStreamTask(void *threadsArg)
+{
+	auto *pAppData = static_cast<IL_Client *>(threadsArg);
+	IL_CLIENT_COMP_PRIVATE *enc = pAppData->encILComp;
+	const int filled = enc->outPortParams[0].opBufPipe[0];
+
+	IL_ClientEncUseInitialOutputResources(enc);
+	SetupVideoUdpBridge();
+	puts("... here we go (Video) ...");
+	/* The stream flows: the control thread may now accept a stop. */
+	if (gVideoStateZolSem)
+		semp_post(gVideoStateZolSem);
+
+	for (;;) {
+		OMX_BUFFERHEADERTYPE *header = nullptr;
+		Wait w = nextBuffer(filled, &header);
+		if (w == Wait::Broken) {
+			closeVideoSocket();
+			return enc;
+		}
+		if (w == Wait::Buffer) {
+			if (gZolStreamVideo.load())
+				SendEncodedPkt2VideoUdpBridge(header->pBuffer, header->nFilledLen);
+			sched_yield();
+			if (OMX_FillThisBuffer(enc->handle, header) != OMX_ErrorNone) {
+				IL_ClientPipeWrite(enc->outPortParams[0].opBufPipe[1], &header,
+						   sizeof(header));
+				puts(" waiting for action from IL Client ");
+				closeVideoSocket();
+				return enc;
+			}
+			if (!stopRequested())
+				continue;
+		}
+		puts("VideoStreamTask - exiting ...");
+		/* Releases the video thread into its teardown. */
+		semp_post(enc->eos);
+		closeVideoSocket();
+		return enc;
+	}
+}
