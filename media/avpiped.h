@@ -69,12 +69,12 @@ enum {
  *	int expected = ZOLCMD_SNAPSHOT;
  *	gAdminCmd.compare_exchange_strong(expected, -1);
  */
-extern std::atomic<int> gAdminCmd;                     /* control.cpp */
-extern std::atomic<int> gAdminSlot;                    /* control.cpp */
-extern std::atomic<int> gZolStreamVideo;               /* control.cpp */
-extern std::atomic<int> gZolStreamAudio;               /* control.cpp */
-extern std::atomic<int> gAudioSource;                  /* control.cpp */
-extern std::atomic<int> gWithAudio;                    /* args.cpp */
+extern std::atomic<int> gAdminCmd;		       /* control.cpp */
+extern std::atomic<int> gAdminSlot;		       /* control.cpp */
+extern std::atomic<int> gZolStreamVideo;	       /* control.cpp */
+extern std::atomic<int> gZolStreamAudio;	       /* control.cpp */
+extern std::atomic<int> gAudioSource;		       /* control.cpp */
+extern std::atomic<int> gWithAudio;		       /* args.cpp */
 extern std::atomic<int> gIsVideoInOmxHandleFreeRegion; /* video thread unit */
 
 /*
@@ -95,7 +95,7 @@ extern semp_t *gAudioStateZolSem; /* control.cpp */
  * retires it, so that a post never lands on a destroyed semaphore.
  */
 extern std::atomic<semp_t *> gSnapshotZolSem; /* snapshot.cpp */
-void SnapshotSemPost();                       /* snapshot.cpp */
+void SnapshotSemPost();			      /* snapshot.cpp */
 
 /* Snapshot frame buffer: one packed 4:2:2 frame (Y0 Cb Y1 Cr), no gaps. */
 enum { ZOL_SNAPBUFF_SIZE = 1920 * 1080 * 4 };
@@ -104,7 +104,7 @@ extern unsigned char gSnapbuff[ZOL_SNAPBUFF_SIZE]; /* snapshot.cpp */
 /* Thread handles of the most recently started threads. */
 extern pthread_t gZolControlThreadId; /* control.cpp */
 extern pthread_t gVideoThreadId;      /* video thread unit */
-extern pthread_t gJpegThreadId;       /* snapshot.cpp */
+extern pthread_t gJpegThreadId;	      /* snapshot.cpp */
 extern pthread_t gAudioThreadId;      /* audio.cpp */
 
 /* Start-up and command line (args.cpp). */
@@ -119,7 +119,9 @@ void *IL_ClientAdminControlTask(void *ptArgs);
  * Video thread (video thread unit): builds, runs and tears down the video
  * pipeline; returns 0 when the thread was created, -1 otherwise.  The thread
  * ends after a stop (9 or 102 in gAdminCmd, seen by the output task) or a
- * failure, and posts gVideoStateZolSem once as it ends.
+ * failure, and posts gVideoStateZolSem once as it ends.  The control thread
+ * joins it after a stop, so the stop must end the pipeline even when the
+ * encoder hands back no buffer (capture without signal, for example).
  */
 int StartVideoThread(int width, int height, int interlaced, int rate, int bitrate);
 void *OMX_Video_Encode(void *args);

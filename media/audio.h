@@ -1,0 +1,97 @@
+/*
+ * Audio thread: PCM from the ALSA capture device, AAC from the DSP encoder
+ * component, one UDP datagram per encoded buffer to 127.0.0.1:27183 while
+ * the audio stream flag is set.
+ */
+#ifndef MEDIA_AUDIO_H
+#define MEDIA_AUDIO_H
+
+#include <OMX_Component.h>
+#include <OMX_Core.h>
+#include <alsa/asoundlib.h>
+
+#include "avpiped.h"
+
+struct AudioTaskArgs {
+	char codec[16];
+	int channels;
+	int bitrate;	/* bit/s */
+	int samplerate; /* Hz */
+	char format[16];
+	int audio_type; /* 1 "digital", 2 "analog", any other "default" */
+};
+
+struct AENC_Client {
+	OMX_HANDLETYPE pHandle;
+	OMX_COMPONENTTYPE *pComponent;
+	OMX_CALLBACKTYPE *pCb;
+	OMX_STATETYPE eState;
+	OMX_PARAM_PORTDEFINITIONTYPE *pInPortDef;
+	OMX_PARAM_PORTDEFINITIONTYPE *pOutPortDef;
+	OMX_U8 eCompressionFormat;
+	OMX_BUFFERHEADERTYPE *pInBuff[1];
+	OMX_BUFFERHEADERTYPE *pOutBuff[1];
+	int IpBuf_Pipe[2];
+	int OpBuf_Pipe[2];
+	int Event_Pipe[2];
+	int nChannels;
+	int bitrate;
+	int samplerate;
+	OMX_AUDIO_AACSTREAMFORMATTYPE outputformat;
+	int nEncodedFrms;
+	int InputDataReadSize;
+};
+
+/* Event codes on the event pipe. */
+enum {
+	AENC_EVENT_ERROR = 4,
+	AENC_EVENT_END = 8,
+};
+
+/* Encoder client (audio.cpp). */
+OMX_ERRORTYPE AENC_SetParamPortDefinition(AENC_Client *pAppData);
+OMX_ERRORTYPE AENC_AllocateResources(AENC_Client *pAppData);
+void AENC_FreeResources(AENC_Client *pAppData);
+OMX_ERRORTYPE AENC_ChangePortSettings(AENC_Client *pAppData);
+const char *AENC_GetEncoderErrorString(OMX_ERRORTYPE error);
+OMX_ERRORTYPE AENC_EventHandler(OMX_HANDLETYPE hComponent, OMX_PTR pAppData, OMX_EVENTTYPE eEvent,
+				OMX_U32 nData1, OMX_U32 nData2, OMX_PTR pEventData);
+OMX_ERRORTYPE AENC_EmptyBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
+				   OMX_BUFFERHEADERTYPE *pBuffer);
+OMX_ERRORTYPE AENC_FillBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
+				  OMX_BUFFERHEADERTYPE *pBuffer);
+
+/* Audio UDP bridge, and a named-pipe bridge that nothing uses (audio.cpp). */
+int SetupAudioUdpBridge();
+int SendEncodedPkt2AudioUdpBridge(char *pkt, int len);
+int SetupAudioFifoBridge();
+int SendEncodedPkt2AudioFifoBridge(char *pkt, int len);
+
+extern std::atomic<AENC_Client *> gpAppData;
+extern AudioTaskArgs gAudioARGS;
+
+/*
+ * ALSA capture (alsa.cpp).  record_handle is opened and closed only by the
+ * audio thread; ShootALSA on the control thread reaches it under a lock.
+ */
+extern snd_pcm_t *record_handle;
+OMX_ERRORTYPE ConfigureAudioDriver(int channels, int samplerate, int period_size, int audio_type);
+OMX_U32 AAC_Read_InputData(AENC_Client *pAppData, OMX_BUFFERHEADERTYPE *pBufHdr);
+OMX_U32 AENC_FillData(AENC_Client *pAppData, OMX_BUFFERHEADERTYPE *pBufHdr);
+void CloseAudioDriver();
+
+/*
+ * Takes a pending source switch (105 in gAdminCmd back to -1) and closes
+ * the capture device, both under the lock of ShootALSA, so that a drop
+ * meant for the old device never hits the reopened one.  Returns true when
+ * a switch was pending.
+ */
+bool AudioSwitchBegin();
+
+/* Re-injection state of the capture (alsa.cpp). */
+extern int gKivAudioSpacer;
+extern int gKivAudioSpacerCount;
+extern unsigned char gKivAudioSpacerBuffer[4096];
+extern char gKivAudioInject;
+
+#endif

@@ -1,0 +1,350 @@
+/*
+ * Control thread: the only way into the daemon once it runs.  It receives
+ * the control datagrams on 127.0.0.1:31415 and turns each into changes of
+ * the shared words and into starts, stops and joins of the pipeline
+ * threads.  Nothing is ever answered.
+ */
+#include "control.h"
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "msgq_config.h"
+
+std::atomic<int> gAdminCmd{ -1 };
+std::atomic<int> gAdminSlot{ 0 };
+std::atomic<int> gZolStreamVideo{ 0 };
+std::atomic<int> gZolStreamAudio{ 0 };
+std::atomic<int> gAudioSource{ 1 };
+semp_t *gVideoStateZolSem = nullptr;
+semp_t *gAudioStateZolSem = nullptr;
+pthread_t gZolControlThreadId;
+
+static pthread_attr_t gZolControlThreadAttributes;
+
+namespace
+{
+
+constexpr int kVideoBitrate = 3000000;
+
+int32_t word(const unsigned char (&packet)[ADMIN_PACKET_SIZE], unsigned int index)
+{
+	const unsigned char *p = packet + 4 * index;
+	return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+				    static_cast<uint32_t>(p[2]) << 16 |
+				    static_cast<uint32_t>(p[3]) << 24);
+}
+
+/*
+ * A pipeline thread may end on its own (a failed set-up, an end of stream,
+ * an encoder error).  Such a thread is joined here, and the end post it
+ * left on its state semaphore is dropped, so that the next start neither
+ * waits for a post that will never come nor runs beside a live thread.
+ */
+void reapEnded(bool *live, pthread_t thread, semp_t *stateSem)
+{
+	if (*live && pthread_tryjoin_np(thread, nullptr) == 0) {
+		*live = false;
+		semp_reset(stateSem);
+	}
+}
+
+void joinJpegThread(AdminPipelines *live)
+{
+	if (live->jpeg) {
+		pthread_join(gJpegThreadId, nullptr);
+		live->jpeg = false;
+	}
+}
+
+void startVideoPipeline(int width, int height, int interlaced, int rate, AdminPipelines *live)
+{
+	live->jpeg = StartJpegThread(width, height) == 0;
+	live->video = StartVideoThread(width, height, interlaced, rate, kVideoBitrate) == 0;
+}
+
+void startAudioThread(const Args *args, int audioType, AdminPipelines *live)
+{
+	live->audio = StartAudioThread(args->aac_codec, args->aac_channels, args->aac_bitrate,
+				       args->aac_samplerate, args->aac_format, audioType) == 0;
+}
+
+void applyNewConfig(const unsigned char (&packet)[ADMIN_PACKET_SIZE])
+{
+	puts("+++ got ZOLCMD_APPLYNEWCFG +++");
+	gAdminCmd = ZOLCMD_APPLYNEWCFG;
+	ConfigMsgQ cfg = {};
+	/* The datagram carries the interval before the interlace flag. */
+	cfg.frameWidth = word(packet, 1);
+	cfg.frameHeight = word(packet, 2);
+	cfg.frameInterval = word(packet, 3);
+	cfg.isInterlaced = word(packet, 4);
+	cfg.videoDetected = word(packet, 5);
+	configureConfigMsgQClient(2, &cfg);
+}
+
+void startVideoComponent(const unsigned char (&packet)[ADMIN_PACKET_SIZE], AdminPipelines *live)
+{
+	puts("received ZOLCMD_START_VIDEO_COMPONENT");
+	reapEnded(&live->video, gVideoThreadId, gVideoStateZolSem);
+	if (live->video) {
+		/* One pipeline at a time on the one capture and display. */
+		puts("*** video pipeline is running, start ignored ***");
+		return;
+	}
+
+	/* Also lifts a 102 left from the last stop. */
+	gAdminCmd = ZOLCMD_START_VIDEO_COMPONENT;
+	if (live->jpeg) {
+		/* The video thread ended on its own: its snapshot thread goes too. */
+		gAdminCmd = ZOLCMD_STOP_VIDEO_COMPONENT;
+		SnapshotSemPost();
+		joinJpegThread(live);
+		gAdminCmd = ZOLCMD_START_VIDEO_COMPONENT;
+	}
+	startVideoPipeline(word(packet, 1), word(packet, 2), word(packet, 3), word(packet, 4),
+			   live);
+}
+
+void stopVideoComponent(AdminPipelines *live)
+{
+	puts("received ZOLCMD_STOP_VIDEO_COMPONENT");
+	/* A stop never overtakes a pipeline that is still being built. */
+	if (live->video)
+		semp_pend(gVideoStateZolSem);
+	gAdminCmd = ZOLCMD_STOP_VIDEO_COMPONENT;
+	gZolStreamVideo = 0;
+	SnapshotSemPost();
+	sched_yield();
+	puts("*** waiting on pthread_join(video) ***");
+	if (live->video) {
+		pthread_join(gVideoThreadId, nullptr);
+		live->video = false;
+		/* Its end post, if the stream-flowing post came first. */
+		semp_reset(gVideoStateZolSem);
+	}
+	puts("*** waiting on pthread_join(jpeg) ***");
+	joinJpegThread(live);
+	puts("*** done waiting on video threads ***");
+}
+
+void startAudioComponent(const Args *args, const unsigned char (&packet)[ADMIN_PACKET_SIZE],
+			 AdminPipelines *live)
+{
+	puts("received ZOLCMD_START_AUDIO_COMPONENT");
+	gAdminCmd = ZOLCMD_START_AUDIO_COMPONENT;
+	reapEnded(&live->audio, gAudioThreadId, gAudioStateZolSem);
+	if (live->audio) {
+		/* The audio unit's records exist once. */
+		puts("*** audio pipeline is running, start ignored ***");
+		return;
+	}
+	startAudioThread(args, word(packet, 1), live);
+}
+
+void joinAudioThread(AdminPipelines *live)
+{
+	SignalProcess(2);
+	sched_yield();
+	puts("*** waiting on pthread_join(audio) ***");
+	pthread_join(gAudioThreadId, nullptr);
+	live->audio = false;
+	semp_reset(gAudioStateZolSem);
+}
+
+void stopAudioComponent(AdminPipelines *live)
+{
+	puts("received ZOLCMD_STOP_AUDIO_COMPONENT");
+	gAdminCmd = ZOLCMD_STOP_AUDIO_COMPONENT;
+	gZolStreamAudio = 0;
+	sched_yield();
+	if (live->audio)
+		joinAudioThread(live);
+	puts("*** done waiting on audio threads ***");
+}
+
+void switchAudioComponent(const unsigned char (&packet)[ADMIN_PACKET_SIZE], AdminPipelines *live)
+{
+	puts("received ZOLCMD_SWITCH_AUDIO_COMPONENT");
+	gAudioSource = word(packet, 1);
+	gAdminCmd = ZOLCMD_SWITCH_AUDIO_COMPONENT;
+	reapEnded(&live->audio, gAudioThreadId, gAudioStateZolSem);
+	if (live->audio) {
+		/* A capture read blocked in the audio thread returns at once. */
+		ShootALSA();
+		semp_pend(gAudioStateZolSem);
+	}
+}
+
+void stopDaemon(AdminPipelines *live)
+{
+	puts("received ZOLCMD_STOP");
+	gAdminCmd = ZOLCMD_STOP;
+	gZolStreamVideo = 0;
+	gZolStreamAudio = 0;
+	SnapshotSemPost();
+	sched_yield();
+	puts("*** waiting on pthread_join(video) ***");
+	if (live->video) {
+		pthread_join(gVideoThreadId, nullptr);
+		live->video = false;
+	}
+	if (live->audio)
+		joinAudioThread(live);
+}
+
+} // namespace
+
+void AdminStartPipelines(const Args *args, AdminPipelines *live)
+{
+	startVideoPipeline(args->h264_width, args->h264_height, args->video_interlaced,
+			   args->h264_framerate, live);
+	if (args->with_audio)
+		startAudioThread(args, args->with_audio, live);
+}
+
+bool AdminExecuteCommand(const Args *args, const unsigned char (&packet)[ADMIN_PACKET_SIZE],
+			 AdminPipelines *live)
+{
+	int code = word(packet, 0);
+	switch (code) {
+	case ZOLCMD_START:
+		puts("received ZOLCMD_START");
+		gZolStreamVideo = 1;
+		gZolStreamAudio = 1;
+		break;
+	case ZOLCMD_STOP:
+		stopDaemon(live);
+		return false;
+	case ZOLCMD_STARTA:
+		puts("received ZOLCMD_STARTA");
+		gZolStreamAudio = 1;
+		break;
+	case ZOLCMD_STARTV:
+		puts("received ZOLCMD_STARTV");
+		gZolStreamVideo = 1;
+		break;
+	case ZOLCMD_SNAPSHOT:
+		/* The slot first: whoever sees 13 sees its slot. */
+		gAdminSlot = word(packet, 1);
+		gAdminCmd = ZOLCMD_SNAPSHOT;
+		break;
+	case ZOLCMD_STOPA:
+		puts("received ZOLCMD_STOPA");
+		gZolStreamAudio = 0;
+		break;
+	case ZOLCMD_STOPV:
+		puts("received ZOLCMD_STOPV");
+		gZolStreamVideo = 0;
+		break;
+	case ZOLCMD_APPLYNEWCFG:
+		applyNewConfig(packet);
+		break;
+	case ZOLCMD_START_VIDEO_COMPONENT:
+		startVideoComponent(packet, live);
+		break;
+	case ZOLCMD_STOP_VIDEO_COMPONENT:
+		stopVideoComponent(live);
+		break;
+	case ZOLCMD_START_AUDIO_COMPONENT:
+		startAudioComponent(args, packet, live);
+		break;
+	case ZOLCMD_STOP_AUDIO_COMPONENT:
+		stopAudioComponent(live);
+		break;
+	case ZOLCMD_SWITCH_AUDIO_COMPONENT:
+		switchAudioComponent(packet, live);
+		break;
+	default:
+		printf("received admin cmd [0x%08X], ignoring it ...\n",
+		       static_cast<unsigned int>(code));
+		break;
+	}
+	return true;
+}
+
+static int openAdminSocket()
+{
+	int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+	if (fd < 0) {
+		puts("error on admin socket(...) call ");
+		fd = -1;
+	}
+	if (fd > 0) {
+		int yes = 1;
+		if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes)) < 0) {
+			puts("error on admin setsocketopt(...,SO_REUSEADDR,...) call ");
+			close(fd);
+			fd = -1;
+		}
+	}
+	if (fd > 0) {
+		struct sockaddr_in addr = {};
+		addr.sin_family = AF_INET;
+		addr.sin_port = htons(ZOL_ADMIN_PORT);
+		addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		if (bind(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof(addr)) < 0) {
+			puts("error on admin bind(...) call ");
+			close(fd);
+			fd = -1;
+		}
+	}
+	if (fd < 1)
+		puts("something is very wrong. see earlier error traces");
+	return fd;
+}
+
+void *IL_ClientAdminControlTask(void *ptArgs)
+{
+	const Args *args = static_cast<const Args *>(ptArgs);
+	AdminPipelines live;
+
+	int fd = openAdminSocket();
+	AdminStartPipelines(args, &live);
+
+	/* Words that a short datagram does not reach keep the last values. */
+	unsigned char packet[ADMIN_PACKET_SIZE] = {};
+	for (;;) {
+		ssize_t n = recv(fd, packet, sizeof(packet), 0);
+		if (n <= 0) {
+			/* The pipelines are left to the end of the process. */
+			if (fd >= 0)
+				close(fd);
+			return nullptr;
+		}
+		if (!AdminExecuteCommand(args, packet, &live))
+			break;
+	}
+	if (fd >= 0)
+		close(fd);
+	pthread_exit(nullptr);
+}
+
+int StartAdminControlThread(Args *pArgs)
+{
+	int attrFailed = pthread_attr_init(&gZolControlThreadAttributes);
+	if (attrFailed)
+		puts("*** StartAdminControlThread(): failed to INIT ADMIN-CONTROL thread "
+		     "attributes "
+		     "!!!");
+
+	gVideoStateZolSem = new semp_t;
+	semp_init(gVideoStateZolSem, 0);
+	gAudioStateZolSem = new semp_t;
+	semp_init(gAudioStateZolSem, 0);
+
+	if (attrFailed)
+		return -1;
+	if (pthread_create(&gZolControlThreadId, &gZolControlThreadAttributes,
+			   IL_ClientAdminControlTask, pArgs) != 0) {
+		puts("*** StartAdminControlThread(): failed to CREATE ADMIN-CONTROL thread !!!");
+		return -1;
+	}
+	printf("*** StartAdminControlThread():  ADMIN-CONTROL thread created \n ");
+	fflush(stdout);
+	return 0;
+}
