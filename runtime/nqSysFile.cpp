@@ -1,0 +1,81 @@
+#include "nqSysFile.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "NqFd.h"
+#include "nqIo.h"
+#include "nqPath.h"
+
+namespace
+{
+
+/*
+ * Synchronous direct I/O where the file system offers it.  Where it does
+ * not (the open or the transfer gives EINVAL for a direct descriptor, as
+ * for an unaligned buffer on a disk file system), the same single transfer
+ * is made without it.
+ */
+int openSync(const char *path, int flags)
+{
+	std::string host = nqPathResolve(path);
+	int fd = open(host.c_str(), flags | O_SYNC | O_DIRECT | O_CLOEXEC);
+	if (fd < 0 && errno == EINVAL)
+		fd = open(host.c_str(), flags | O_SYNC | O_CLOEXEC);
+	return fd;
+}
+
+template <typename Transfer>
+ssize_t transferOnce(int fd, Transfer transfer)
+{
+	ssize_t n = transfer();
+	if (n >= 0 || errno != EINVAL)
+		return n;
+	int flags = fcntl(fd, F_GETFL);
+	if (flags < 0 || !(flags & O_DIRECT) || fcntl(fd, F_SETFL, flags & ~O_DIRECT) < 0) {
+		errno = EINVAL;
+		return -1;
+	}
+	return transfer();
+}
+
+} /* namespace */
+
+int nqReadFromSysFile(const char *path, char *buf, int size)
+{
+	ssize_t n = -1;
+	if (path && buf && size >= 0) {
+		NqFd fd(openSync(path, O_RDONLY));
+		if (fd.valid())
+			n = transferOnce(fd.get(), [&] {
+				return nqIoRead(fd.get(), buf, static_cast<size_t>(size));
+			});
+	} else {
+		errno = EINVAL;
+	}
+	if (n < 0) {
+		perror("Failed to read to sysfile\n");
+		return -1;
+	}
+	return static_cast<int>(n);
+}
+
+int nqWriteToSysFile(const char *path, const char *text)
+{
+	ssize_t n = -1;
+	if (path && text) {
+		NqFd fd(openSync(path, O_WRONLY | O_TRUNC));
+		if (fd.valid())
+			n = transferOnce(fd.get(),
+					 [&] { return nqIoWrite(fd.get(), text, strlen(text)); });
+	} else {
+		errno = EINVAL;
+	}
+	if (n < 0) {
+		perror("Failed to write to sysfile\n");
+		return -1;
+	}
+	return static_cast<int>(n);
+}
