@@ -214,10 +214,14 @@ protected:
 		return std::find(lines.begin(), lines.end(), line) != lines.end();
 	}
 
-	static bool queueExists(int id)
+	/*
+	 * Other tests create queues at the same time, and the device-style id
+	 * allocation may hand a removed id out again: the key tells them apart.
+	 */
+	static bool queueExists(int id, key_t key)
 	{
 		struct msqid_ds ds;
-		return msgctl(id, IPC_STAT, &ds) == 0;
+		return msgctl(id, IPC_STAT, &ds) == 0 && ds.msg_perm.__key == key;
 	}
 
 	TempRoot root_;
@@ -634,6 +638,8 @@ TEST_F(TaskTest, StopAllWaitsForARunningHandler)
 	CommObj *video = new CommObj("tVideoPhalTask");
 	int adminQ = admin->GetMsgQId();
 	int videoQ = video->GetMsgQId();
+	key_t adminKey = admin->GetMsgQKey();
+	key_t videoKey = video->GetMsgQKey();
 	std::string videoPipe = root_.host(video->GetPipeName());
 	admin->go(kPriority, kStack);
 	video->go(kPriority, kStack);
@@ -648,8 +654,8 @@ TEST_F(TaskTest, StopAllWaitsForARunningHandler)
 		std::lock_guard<std::mutex> l(seen.lock);
 		EXPECT_TRUE(seen.handlerDone);
 	}
-	EXPECT_FALSE(queueExists(adminQ));
-	EXPECT_FALSE(queueExists(videoQ));
+	EXPECT_FALSE(queueExists(adminQ, adminKey));
+	EXPECT_FALSE(queueExists(videoQ, videoKey));
 	struct stat st;
 	EXPECT_NE(0, lstat(videoPipe.c_str(), &st));
 	EXPECT_EQ(nullptr, CommObj::TaskName2Handle("tVideoPhalTask"));

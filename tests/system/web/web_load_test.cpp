@@ -119,19 +119,26 @@ TEST(WebLoad, ConcurrentClientsForAMinute)
 	int filesStart = openFiles(ctrld.pid());
 	std::this_thread::sleep_for(std::chrono::seconds(kRunSeconds - 10));
 	long rssEnd = rssKb(ctrld.pid());
-	int filesEnd = openFiles(ctrld.pid());
 
 	stop = true;
 	for (std::thread &t : clients)
 		t.join();
 	settings.join();
 
+	/* Connections and reply FIFOs come and go under load: count the
+	 * descriptors once the last request has been answered. */
+	int filesEnd = openFiles(ctrld.pid());
+	for (int i = 0; i < 30 && filesEnd > filesStart; i++) {
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		filesEnd = openFiles(ctrld.pid());
+	}
+
 	printf("requests %ld, failures %ld, rss %ld kB -> %ld kB, descriptors %d -> %d\n",
 	       requests.load(), failures.load(), rssStart, rssEnd, filesStart, filesEnd);
 	EXPECT_GT(requests.load(), 100);
 	EXPECT_EQ(0, failures.load());
 	EXPECT_LT(rssEnd - rssStart, kMaxGrowthKb);
-	EXPECT_EQ(filesStart, filesEnd);
+	EXPECT_LE(filesEnd, filesStart);
 
 	std::string props;
 	ASSERT_TRUE(WebCtrld::waitFor(
