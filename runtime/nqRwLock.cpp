@@ -7,10 +7,11 @@
 #include <new>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
+#include "NqFd.h"
 #include "nqCond.h"
 #include "nqDiag.h"
+#include "nqIo.h"
 #include "nqMem.h"
 #include "nqMutex.h"
 #include "nqRwLockTesting.h"
@@ -87,14 +88,9 @@ void reportExcessiveWait(NqRwLock_s *rw, const char *what, const char *prefix, c
 	snprintf(name, sizeof(name), "%s%p.log", prefix, static_cast<void *>(rw));
 	char path[PATH_MAX];
 	nqDiagLogPath(path, sizeof(path), name);
-	int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-	if (fd < 0)
-		return;
-	ssize_t n;
-	do
-		n = write(fd, text, size);
-	while (n < 0 && errno == EINTR);
-	close(fd);
+	NqFd fd(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+	if (fd.valid())
+		nqIoWrite(fd.get(), text, size);
 }
 
 /*
@@ -107,6 +103,12 @@ bool waitOnce(NqRwLock_s *rw, NqCond_s *cond)
 		return true;
 	errno = NQ_EINVALID;
 	return false;
+}
+
+/* Reported only while the lock is still out of reach, so a report never shows it free. */
+bool reportDue(unsigned long polls)
+{
+	return polls && polls % static_cast<unsigned long>(excessiveWaitPolls) == 0;
 }
 
 bool hasFreeSlot(NqRwLock_s *rw)
@@ -166,12 +168,12 @@ int nqWriteLockDebug(NqRwLock_s *rw, const char *file, int line, const char *fun
 	}
 
 	rw->waitingWriters++;
-	for (unsigned long polls = 1; rw->writer || otherReaders(rw, self); polls++) {
-		if (!waitOnce(rw, rw->writersCond))
-			return -1;
-		if (polls % static_cast<unsigned long>(excessiveWaitPolls) == 0)
+	for (unsigned long polls = 0; rw->writer || otherReaders(rw, self); polls++) {
+		if (reportDue(polls))
 			reportExcessiveWait(rw, "nqWriteLock", "writeLockExcessiveWait", file, line,
 					    function);
+		if (!waitOnce(rw, rw->writersCond))
+			return -1;
 	}
 	rw->waitingWriters--;
 	rw->writer = self;
@@ -224,14 +226,14 @@ int nqReadLockDebug(NqRwLock_s *rw, const char *file, int line, const char *func
 	 * The writer itself reads at once: no one else can hold a slot, so one
 	 * is free.  Everyone else lets waiting writers go first.
 	 */
-	for (unsigned long polls = 1;
+	for (unsigned long polls = 0;
 	     rw->writer != self && (rw->writer || rw->waitingWriters || !hasFreeSlot(rw));
 	     polls++) {
-		if (!waitOnce(rw, rw->readersCond))
-			return -1;
-		if (polls % static_cast<unsigned long>(excessiveWaitPolls) == 0)
+		if (reportDue(polls))
 			reportExcessiveWait(rw, "nqReadLock", "readLockExcessiveWait", file, line,
 					    function);
+		if (!waitOnce(rw, rw->readersCond))
+			return -1;
 	}
 	mine = readerOf(rw, 0);
 	if (!mine) {
