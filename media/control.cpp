@@ -180,9 +180,8 @@ void switchAudioComponent(const unsigned char (&packet)[ADMIN_PACKET_SIZE], Admi
 	}
 }
 
-void stopDaemon(AdminPipelines *live)
+void stopPipelines(AdminPipelines *live)
 {
-	puts("received ZOLCMD_STOP");
 	gAdminCmd = ZOLCMD_STOP;
 	gZolStreamVideo = 0;
 	gZolStreamAudio = 0;
@@ -195,6 +194,12 @@ void stopDaemon(AdminPipelines *live)
 	}
 	if (live->audio)
 		joinAudioThread(live);
+}
+
+void stopDaemon(AdminPipelines *live)
+{
+	puts("received ZOLCMD_STOP");
+	stopPipelines(live);
 }
 
 } // namespace
@@ -311,9 +316,14 @@ void *IL_ClientAdminControlTask(void *ptArgs)
 	for (;;) {
 		ssize_t n = recv(fd, packet, sizeof(packet), 0);
 		if (n <= 0) {
-			/* The pipelines are left to the end of the process. */
+			/*
+			 * The daemon ends here too.  Its pipelines stop first, as
+			 * for the stop command: a process that ends with threads
+			 * still inside the OpenMAX IL stack dies at its exit.
+			 */
 			if (fd >= 0)
 				close(fd);
+			stopPipelines(&live);
 			return nullptr;
 		}
 		if (!AdminExecuteCommand(args, packet, &live))

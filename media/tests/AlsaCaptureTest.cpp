@@ -1,0 +1,154 @@
+/*
+ * ALSA capture against the board's ALSA configuration (real libasound): the
+ * three capture devices play the board tree's test tones.
+ */
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio.h"
+
+namespace
+{
+
+const std::string kBoardTree = std::string(ZOL_SOURCE_DIR) + "/platform/board/tree";
+constexpr OMX_U32 kBufferSize = 4096; /* 1024 frames of 2 × 16 bits */
+
+std::vector<unsigned char> toneFile(const char *name)
+{
+	std::ifstream in(kBoardTree + "/usr/share/sounds/zol/" + name, std::ios::binary);
+	return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+class MediaAlsaCapture : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		setenv("ALSA_CONFIG_PATH", (kBoardTree + "/etc/asound.conf").c_str(), 1);
+	}
+
+	void SetUp() override
+	{
+		setenv("ZOL_ROOT", kBoardTree.c_str(), 1);
+		gAdminCmd = -1;
+		def.nBufferSize = kBufferSize;
+		client.pInPortDef = &def;
+		client.nChannels = 2;
+		header.pBuffer = buffer.data();
+		header.nAllocLen = kBufferSize;
+	}
+
+	void TearDown() override { CloseAudioDriver(); }
+
+	/* One capture read; returns the frames and the bytes read. */
+	int read(std::vector<unsigned char> *bytes = nullptr)
+	{
+		header.nFilledLen = 0;
+		header.nOffset = 7;
+		int frames = static_cast<int>(AAC_Read_InputData(&client, &header));
+		if (bytes)
+			bytes->assign(buffer.begin(), buffer.end());
+		return frames;
+	}
+
+	OMX_PARAM_PORTDEFINITIONTYPE def = {};
+	AENC_Client client = {};
+	std::vector<unsigned char> buffer = std::vector<unsigned char>(kBufferSize);
+	OMX_BUFFERHEADERTYPE header = {};
+};
+
+struct SourceCase {
+	int audioType;
+	const char *tone;
+};
+
+class MediaAlsaSources : public MediaAlsaCapture, public ::testing::WithParamInterface<SourceCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, MediaAlsaSources,
+			 ::testing::Values(SourceCase{ 1, "tone-1000hz.raw" },
+					   SourceCase{ 2, "tone-500hz.raw" },
+					   SourceCase{ 7, "tone-1000hz.raw" },
+					   SourceCase{ 0, "tone-1000hz.raw" }));
+
+TEST_P(MediaAlsaSources, SourceTypeSelectsTheDeviceAndItsSamples)
+{
+	const SourceCase c = GetParam();
+	std::vector<unsigned char> tone = toneFile(c.tone);
+	ASSERT_EQ(tone.size(), 3 * kBufferSize);
+
+	ASSERT_EQ(ConfigureAudioDriver(2, 48000, 1024, c.audioType), OMX_ErrorNone);
+	ASSERT_NE(record_handle, nullptr);
+
+	/* Two turns of the tone, read as the encoder's input buffers. */
+	for (int i = 0; i < 6; i++) {
+		std::vector<unsigned char> bytes;
+		ASSERT_EQ(read(&bytes), 1024);
+		EXPECT_EQ(header.nFilledLen, kBufferSize);
+		EXPECT_EQ(header.nOffset, 0u);
+		size_t at = (i % 3) * kBufferSize;
+		EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), tone.begin() + at))
+			<< "read " << i << " is not the " << c.tone << " block";
+	}
+}
+
+TEST_F(MediaAlsaCapture, DeviceThatCannotOpenFails)
+{
+	setenv("ZOL_ROOT", "/nonexistent-board", 1);
+	EXPECT_EQ(ConfigureAudioDriver(2, 48000, 1024, 1), OMX_ErrorUndefined);
+	EXPECT_EQ(record_handle, nullptr);
+}
+
+TEST_F(MediaAlsaCapture, ShootStopsTheDeviceOnlyWhileASwitchIsPending)
+{
+	ASSERT_EQ(ConfigureAudioDriver(2, 48000, 1024, 1), OMX_ErrorNone);
+
+	/* No switch pending: a stray shot must not stop a device just reopened. */
+	ShootALSA();
+	EXPECT_EQ(read(), 1024);
+
+	gAdminCmd = ZOLCMD_SWITCH_AUDIO_COMPONENT;
+	ShootALSA();
+	int frames = read();
+	EXPECT_LT(frames, 0) << "a read after the drop fails";
+	EXPECT_EQ(header.nFilledLen, kBufferSize) << "the buffer still goes to the encoder whole";
+
+	EXPECT_TRUE(AudioSwitchBegin());
+	EXPECT_EQ(gAdminCmd.load(), -1);
+	EXPECT_EQ(record_handle, nullptr);
+	EXPECT_FALSE(AudioSwitchBegin());
+
+	gAdminCmd = ZOLCMD_STOP_VIDEO_COMPONENT;
+	EXPECT_FALSE(AudioSwitchBegin()) << "only a pending switch is taken";
+	EXPECT_EQ(gAdminCmd.load(), ZOLCMD_STOP_VIDEO_COMPONENT);
+}
+
+TEST_F(MediaAlsaCapture, EverySpacerthReadIsFedTwice)
+{
+	std::vector<unsigned char> tone = toneFile("tone-1000hz.raw");
+	ASSERT_EQ(ConfigureAudioDriver(2, 48000, 1024, 1), OMX_ErrorNone);
+
+	std::vector<unsigned char> first, second, third;
+	gKivAudioSpacerCount = gKivAudioSpacer - 1;
+	ASSERT_EQ(read(&first), 1024);
+	EXPECT_EQ(gKivAudioInject, 1);
+	EXPECT_EQ(memcmp(gKivAudioSpacerBuffer, first.data(), first.size()), 0);
+
+	ASSERT_EQ(read(&second), 1024);
+	EXPECT_EQ(gKivAudioInject, 0);
+	EXPECT_EQ(second, first);
+	EXPECT_EQ(gKivAudioSpacerCount, gKivAudioSpacer) << "the repeat is not a device read";
+
+	/* The device goes on where it stopped: the tone's second block. */
+	ASSERT_EQ(read(&third), 1024);
+	EXPECT_TRUE(std::equal(third.begin(), third.end(), tone.begin() + kBufferSize));
+}
+
+} // namespace
