@@ -14,12 +14,4 @@ set(ZOL_MEDIA_VIDEO_SOURCES
 	video/video_output.cpp
 	video/video_thread.cpp)
 
-# Tests of the video chain.  media/tests/CMakeLists.txt adds them where it
-# exists; otherwise they are added here once the directory is done, since
-# they need zol_media, which the including file defines after this list.
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/tests/video/CMakeLists.txt
-	AND NOT EXISTS ${CMAKE_CURRENT_LIST_DIR}/tests/CMakeLists.txt)
-	cmake_language(DEFER DIRECTORY ${CMAKE_CURRENT_LIST_DIR}
-		CALL add_subdirectory ${CMAKE_CURRENT_LIST_DIR}/tests/video
-			${CMAKE_CURRENT_BINARY_DIR}/tests/video)
-endif()
+# The tests of the video chain (tests/video) are added by tests/CMakeLists.txt.
