@@ -73,29 +73,30 @@ class MediaAlsaSources : public MediaAlsaCapture, public ::testing::WithParamInt
 };
 
 INSTANTIATE_TEST_SUITE_P(Devices, MediaAlsaSources,
-			 ::testing::Values(SourceCase{ 1, "tone-1000hz.raw" },
-					   SourceCase{ 2, "tone-500hz.raw" },
-					   SourceCase{ 7, "tone-1000hz.raw" },
-					   SourceCase{ 0, "tone-1000hz.raw" }));
+			 ::testing::Values(SourceCase{ 1, "tone-984hz.raw" },
+					   SourceCase{ 2, "tone-516hz.raw" },
+					   SourceCase{ 7, "tone-984hz.raw" },
+					   SourceCase{ 0, "tone-984hz.raw" }),
+			 [](const ::testing::TestParamInfo<SourceCase> &info) {
+				 return "Type" + std::to_string(info.param.audioType);
+			 });
 
 TEST_P(MediaAlsaSources, SourceTypeSelectsTheDeviceAndItsSamples)
 {
 	const SourceCase c = GetParam();
 	std::vector<unsigned char> tone = toneFile(c.tone);
-	ASSERT_EQ(tone.size(), 3 * kBufferSize);
+	ASSERT_EQ(tone.size(), kBufferSize);
 
 	ASSERT_EQ(ConfigureAudioDriver(2, 48000, 1024, c.audioType), OMX_ErrorNone);
 	ASSERT_NE(record_handle, nullptr);
 
-	/* Two turns of the tone, read as the encoder's input buffers. */
-	for (int i = 0; i < 6; i++) {
+	/* The first read is the tone block; the block then repeats. */
+	for (int i = 0; i < 4; i++) {
 		std::vector<unsigned char> bytes;
 		ASSERT_EQ(read(&bytes), 1024);
 		EXPECT_EQ(header.nFilledLen, kBufferSize);
 		EXPECT_EQ(header.nOffset, 0u);
-		size_t at = (i % 3) * kBufferSize;
-		EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), tone.begin() + at))
-			<< "read " << i << " is not the " << c.tone << " block";
+		EXPECT_EQ(bytes, tone) << "read " << i << " is not the " << c.tone << " block";
 	}
 }
 
@@ -132,23 +133,25 @@ TEST_F(MediaAlsaCapture, ShootStopsTheDeviceOnlyWhileASwitchIsPending)
 
 TEST_F(MediaAlsaCapture, EverySpacerthReadIsFedTwice)
 {
-	std::vector<unsigned char> tone = toneFile("tone-1000hz.raw");
 	ASSERT_EQ(ConfigureAudioDriver(2, 48000, 1024, 1), OMX_ErrorNone);
 
-	std::vector<unsigned char> first, second, third;
-	gKivAudioSpacerCount = gKivAudioSpacer - 1;
+	std::vector<unsigned char> first, second;
+	gKivAudioSpacerCount = 2 * gKivAudioSpacer - 1;
 	ASSERT_EQ(read(&first), 1024);
 	EXPECT_EQ(gKivAudioInject, 1);
 	EXPECT_EQ(memcmp(gKivAudioSpacerBuffer, first.data(), first.size()), 0);
 
+	/* Scribbled over: the repeat must come from the saved copy. */
+	std::fill(buffer.begin(), buffer.end(), 0x5A);
 	ASSERT_EQ(read(&second), 1024);
 	EXPECT_EQ(gKivAudioInject, 0);
 	EXPECT_EQ(second, first);
-	EXPECT_EQ(gKivAudioSpacerCount, gKivAudioSpacer) << "the repeat is not a device read";
+	EXPECT_EQ(gKivAudioSpacerCount, 2 * gKivAudioSpacer) << "the repeat is not a device read";
 
-	/* The device goes on where it stopped: the tone's second block. */
-	ASSERT_EQ(read(&third), 1024);
-	EXPECT_TRUE(std::equal(third.begin(), third.end(), tone.begin() + kBufferSize));
+	std::fill(buffer.begin(), buffer.end(), 0x5A);
+	ASSERT_EQ(read(), 1024);
+	EXPECT_EQ(gKivAudioSpacerCount, 2 * gKivAudioSpacer + 1);
+	EXPECT_EQ(gKivAudioInject, 0);
 }
 
 } // namespace

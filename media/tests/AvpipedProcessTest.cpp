@@ -342,7 +342,7 @@ TEST_F(MediaAvpiped, StreamsAudioAndVideoTakesASnapshotAndStops)
 	EXPECT_GT(aac.frames, 250);
 	EXPECT_EQ(aac.sampleRate, 48000);
 	EXPECT_EQ(aac.channels, 2);
-	EXPECT_NEAR(aac.frequency, 1000, 50) << "the digital input's tone";
+	EXPECT_NEAR(aac.frequency, 984.375, 30) << "the digital input's tone";
 
 	Datagram h264 = video.next(5s);
 	ASSERT_GE(h264.size(), 5u);
@@ -397,11 +397,11 @@ TEST_F(MediaAvpiped, LongOptionsAnalogInputAndSourceSwitch)
 				   "Avpiped\n"));
 
 	send({ 11 });
-	EXPECT_NEAR(listen(audio).frequency, 500, 30) << "the analog input's tone";
+	EXPECT_NEAR(listen(audio).frequency, 515.625, 30) << "the analog input's tone";
 
 	send({ 105, 1 });
 	ASSERT_TRUE(logShows("Audio driver configuration changed. Source: 1 \n"));
-	EXPECT_NEAR(listen(audio).frequency, 1000, 50) << "after the switch to digital";
+	EXPECT_NEAR(listen(audio).frequency, 984.375, 30) << "after the switch to digital";
 
 	send({ 104 });
 	ASSERT_TRUE(logShows("*** done waiting on audio threads ***"));
@@ -412,7 +412,7 @@ TEST_F(MediaAvpiped, LongOptionsAnalogInputAndSourceSwitch)
 	ASSERT_TRUE(logShows("*** StartAudioThread():  AUDIO thread created"));
 	EXPECT_TRUE(audio.next(300ms).empty());
 	send({ 11 });
-	EXPECT_NEAR(listen(audio).frequency, 500, 30);
+	EXPECT_NEAR(listen(audio).frequency, 515.625, 30);
 
 	send({ 9 });
 	ASSERT_TRUE(exited(10s)) << log();
@@ -482,6 +482,13 @@ TEST_F(MediaAvpiped, WithoutAudioOptionNoAudioThreadRuns)
 	EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+std::string badLineName(const ::testing::TestParamInfo<std::vector<std::string>> &info)
+{
+	static const char *const names[] = { "NoFrameRate", "LettersForWidth", "ExtraWord",
+					     "UnknownOption", "MissingArgument" };
+	return names[info.index];
+}
+
 class MediaAvpipedUsage : public MediaAvpiped,
 			  public ::testing::WithParamInterface<std::vector<std::string>>
 {
@@ -494,7 +501,8 @@ INSTANTIATE_TEST_SUITE_P(
 			  std::vector<std::string>{ "-w", "1280", "-h", "720", "-f", "30", "more" },
 			  std::vector<std::string>{ "-x", "1", "-w", "1280", "-h", "720", "-f",
 						    "30" },
-			  std::vector<std::string>{ "-w", "1280", "-h", "720", "-f" }));
+			  std::vector<std::string>{ "-w", "1280", "-h", "720", "-f" }),
+	badLineName);
 
 TEST_P(MediaAvpipedUsage, BadCommandLineExitsWithUsageBeforeTheBanner)
 {

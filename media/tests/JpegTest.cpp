@@ -154,7 +154,11 @@ class MediaJpegSizes : public MediaJpeg, public ::testing::WithParamInterface<Si
 INSTANTIATE_TEST_SUITE_P(Heights, MediaJpegSizes,
 			 ::testing::Values(SizeCase{ 1280, 720 }, SizeCase{ 1920, 1080 },
 					   SizeCase{ 640, 480 }, SizeCase{ 352, 282 },
-					   SizeCase{ 320, 241 }));
+					   SizeCase{ 320, 241 }),
+			 [](const ::testing::TestParamInfo<SizeCase> &info) {
+				 return std::to_string(info.param.width) + "x" +
+					std::to_string(info.param.height);
+			 });
 
 TEST_P(MediaJpegSizes, PackedFrameGivesBaselineJfif420AtQuality90)
 {
