@@ -7,6 +7,7 @@
 #include "control.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstdio>
 #include <netinet/in.h>
 #include <sched.h>
@@ -315,6 +316,8 @@ void *IL_ClientAdminControlTask(void *ptArgs)
 	unsigned char packet[ADMIN_PACKET_SIZE] = {};
 	for (;;) {
 		ssize_t n = recv(fd, packet, sizeof(packet), 0);
+		if (n < 0 && errno == EINTR)
+			continue;
 		if (n <= 0) {
 			/*
 			 * The daemon ends here too.  Its pipelines stop first, as

@@ -49,10 +49,12 @@ int main(int argc, char **argv)
 	capture.videoDetected = 1;
 	configureConfigMsgQClient(2, &capture);
 
-	StartAdminControlThread(&args);
+	/* Without a control thread there is no handle to wait for. */
+	int started = StartAdminControlThread(&args);
 
 	puts("*** waiting on pthread_join(admin) ***");
-	pthread_join(gZolControlThreadId, nullptr);
+	if (started == 0)
+		pthread_join(gZolControlThreadId, nullptr);
 
 	OMX_Deinit();
 	puts("*** DONE (main) !!!! ***");
