@@ -115,7 +115,9 @@ static const char *column(const struct smi_text *t, size_t col)
 
 static int starts_with(const struct smi_text *t, size_t col, const char *word)
 {
-	return strncmp(column(t, col), word, strlen(word)) == 0;
+	size_t n = strlen(word);
+
+	return col <= t->len && t->len - col >= n && memcmp(t->buf + col, word, n) == 0;
 }
 
 static u8 hex_byte(const struct smi_text *t, size_t col)
