@@ -1,0 +1,73 @@
+/*
+ * Audio thread of the bench: PCM from the ALSA device "default", AAC from
+ * the DSP encoder component, one UDP datagram per encoded buffer to
+ * 127.0.0.1:27183 while the audio stream flag is set.  The record and the
+ * callbacks are the media daemon's with an input file that nothing opens.
+ */
+#ifndef MEDIA_TEST_AENC_TEST_H
+#define MEDIA_TEST_AENC_TEST_H
+
+#include <OMX_Component.h>
+#include <OMX_Core.h>
+#include <alsa/asoundlib.h>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+
+#include "avpipe_test.h"
+
+struct AENC_Client {
+	OMX_HANDLETYPE pHandle;
+	OMX_COMPONENTTYPE *pComponent;
+	OMX_CALLBACKTYPE *pCb;
+	OMX_STATETYPE eState;
+	OMX_PARAM_PORTDEFINITIONTYPE *pInPortDef;
+	OMX_PARAM_PORTDEFINITIONTYPE *pOutPortDef;
+	OMX_U8 eCompressionFormat;
+	OMX_BUFFERHEADERTYPE *pInBuff[1];
+	OMX_BUFFERHEADERTYPE *pOutBuff[1];
+	int IpBuf_Pipe[2];
+	int OpBuf_Pipe[2];
+	int Event_Pipe[2];
+	FILE *fIn; /* never opened: every input buffer comes from ALSA */
+	int nChannels;
+	int bitrate;
+	int samplerate;
+	OMX_AUDIO_AACSTREAMFORMATTYPE outputformat;
+	int64_t InFileSize;
+	int nEncodedFrms;
+	int InputDataReadSize;
+};
+
+/* Event codes on the event pipe. */
+enum {
+	AENC_EVENT_ERROR = 4,
+	AENC_EVENT_END = 8,
+};
+
+/* Encoder client (aenc_test.cpp). */
+OMX_ERRORTYPE AENC_SetParamPortDefinition(AENC_Client *pAppData);
+OMX_ERRORTYPE AENC_AllocateResources(AENC_Client *pAppData);
+void AENC_FreeResources(AENC_Client *pAppData);
+OMX_ERRORTYPE AENC_ChangePortSettings(AENC_Client *pAppData);
+const char *AENC_GetEncoderErrorString(OMX_ERRORTYPE error);
+OMX_ERRORTYPE AENC_EventHandler(OMX_HANDLETYPE hComponent, OMX_PTR pAppData, OMX_EVENTTYPE eEvent,
+				OMX_U32 nData1, OMX_U32 nData2, OMX_PTR pEventData);
+OMX_ERRORTYPE AENC_EmptyBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
+				   OMX_BUFFERHEADERTYPE *pBuffer);
+OMX_ERRORTYPE AENC_FillBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
+				  OMX_BUFFERHEADERTYPE *pBuffer);
+
+/* Audio UDP bridge (aenc_test.cpp). */
+int SetupAudioUdpBridge();
+int SendEncodedPkt2AudioUdpBridge(char *pkt, int len);
+
+extern std::atomic<AENC_Client *> gpAppData;
+
+/* ALSA capture from the device "default" (alsa_test.cpp). */
+extern snd_pcm_t *record_handle;
+OMX_ERRORTYPE ConfigureAudioDriver(int channels, int samplerate, int period_size);
+OMX_U32 AAC_Read_InputData(AENC_Client *pAppData, OMX_BUFFERHEADERTYPE *pBufHdr);
+OMX_U32 AENC_FillData(AENC_Client *pAppData, OMX_BUFFERHEADERTYPE *pBufHdr);
+
+#endif

@@ -1,0 +1,155 @@
+/*
+ * Bitstream writer of the bench: every buffer the H.264 encoder fills goes
+ * into the recording file while a recording (code 10) runs, out to the UDP
+ * bridge while video streaming is on, and back to the encoder until the
+ * stop (code 9).
+ */
+#include "video/video_output.h"
+
+#include "avpipe_test.h"
+#include "video/ilclient_pipe.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <poll.h>
+#include <sched.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+int gUdpVideoSockFd = -1;
+uint16_t gUdpVideoFramePort = ZOL_VIDEO_UDP_PORT;
+struct sockaddr_in gUdpVideoTargetAddress;
+
+namespace
+{
+
+/*
+ * How often a waiting writer looks for a stop: a chain whose encoder
+ * produces nothing (no input signal) must still end on a stop command.
+ */
+const int kStopPollMs = 100;
+
+enum class Wait { Buffer, Stop, Broken };
+
+/* Next filled encoder buffer, or a stop seen while none came. */
+Wait nextBuffer(int fd, OMX_BUFFERHEADERTYPE **header)
+{
+	for (;;) {
+		struct pollfd pfd = { fd, POLLIN, 0 };
+		int n = poll(&pfd, 1, kStopPollMs);
+		if (n < 0 && errno != EINTR)
+			return Wait::Broken;
+		if (n <= 0) {
+			if (gAdminCmd.load() == ZOLCMD_STOP)
+				return Wait::Stop;
+			continue;
+		}
+		if (!IL_ClientPipeRead(fd, header, sizeof(*header)))
+			return Wait::Broken;
+		if (*header)
+			return Wait::Buffer;
+	}
+}
+
+/*
+ * One recording is one stretch of 10 in gAdminCmd; the count goes on across
+ * stretches, so a recording cut short by another command ends, when asked
+ * for again, after the frames still missing.
+ */
+void record(IL_Client *app, const OMX_BUFFERHEADERTYPE *header, int *frameCounter)
+{
+	if (app->fOut) {
+		fwrite(header->pBuffer, 1, header->nFilledLen, app->fOut);
+		/* What is recorded can be read while the bench runs. */
+		fflush(app->fOut);
+	}
+	int before = (*frameCounter)++;
+	if (before == static_cast<int>(app->encILComp->numFrames) - 1) {
+		*frameCounter = 0;
+		int expected = ZOLCMD_WRITE;
+		gAdminCmd.compare_exchange_strong(expected, -1);
+	}
+}
+
+} // namespace
+
+int SetupVideoUdpBridge()
+{
+	memset(&gUdpVideoTargetAddress, 0, sizeof(gUdpVideoTargetAddress));
+	gUdpVideoTargetAddress.sin_family = AF_INET;
+	gUdpVideoTargetAddress.sin_port = htons(gUdpVideoFramePort);
+	gUdpVideoTargetAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+
+	gUdpVideoSockFd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+	if (gUdpVideoSockFd < 0) {
+		puts("error on socket(...) call ");
+		gUdpVideoSockFd = -1;
+	}
+	if (gUdpVideoSockFd > 0) {
+		int yes = 1;
+		if (setsockopt(gUdpVideoSockFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes)) < 0) {
+			puts("error on setsocketopt(...,SO_REUSEADDR,...) call ");
+			close(gUdpVideoSockFd);
+			gUdpVideoSockFd = -1;
+		}
+	}
+	return gUdpVideoSockFd;
+}
+
+int SendEncodedPkt2VideoUdpBridge(unsigned char *buf, int len)
+{
+	int sent = 0;
+	while (sent < len) {
+		int piece = len - sent;
+		if (piece > ZOL_VIDEO_UDP_PIECE)
+			piece = ZOL_VIDEO_UDP_PIECE;
+		ssize_t rc = sendto(gUdpVideoSockFd, buf + sent, piece, 0,
+				    reinterpret_cast<struct sockaddr *>(&gUdpVideoTargetAddress),
+				    sizeof(gUdpVideoTargetAddress));
+		if (rc != piece)
+			puts("*** retCode != bytes2send on (video) sendto(...)");
+		sent += piece;
+	}
+	return 0;
+}
+
+void *IL_ClientOutputBitStreamWriteTask(void *arg)
+{
+	static int frameCounter = 0;
+	auto *app = static_cast<IL_Client *>(arg);
+	IL_CLIENT_COMP_PRIVATE *enc = app->encILComp;
+	const int filled = enc->outPortParams[0].opBufPipe[0];
+
+	IL_ClientEncUseInitialOutputResources(enc);
+	SetupVideoUdpBridge();
+	puts("... here we go (Video) ...");
+
+	for (;;) {
+		OMX_BUFFERHEADERTYPE *header = nullptr;
+		Wait w = nextBuffer(filled, &header);
+		if (w == Wait::Broken)
+			return enc;
+		if (w == Wait::Buffer) {
+			if (gAdminCmd.load() == ZOLCMD_WRITE)
+				record(app, header, &frameCounter);
+			if (gZolStreamVideo.load())
+				SendEncodedPkt2VideoUdpBridge(header->pBuffer,
+							      static_cast<int>(header->nFilledLen));
+			sched_yield();
+		}
+		if (w == Wait::Stop || gAdminCmd.load() == ZOLCMD_STOP) {
+			puts("VideoStreamWriteTask - exiting ...");
+			/* Releases the video thread into its teardown. */
+			semp_post(enc->eos);
+			return enc;
+		}
+		if (OMX_FillThisBuffer(enc->handle, header) != OMX_ErrorNone) {
+			IL_ClientPipeWrite(enc->outPortParams[0].opBufPipe[1], &header,
+					   sizeof(header));
+			puts(" waiting for action from IL Client ");
+			return enc;
+		}
+	}
+}

@@ -1,0 +1,19 @@
+/*
+ * The control thread's command table, apart from its socket: the control
+ * thread feeds it one datagram at a time; tests feed it directly.
+ */
+#ifndef MEDIA_TEST_CONTROL_H
+#define MEDIA_TEST_CONTROL_H
+
+#include "avpipe_test.h"
+
+/* Size of the receive buffer: eight words, of which six are read. */
+enum { ADMIN_PACKET_SIZE = 32 };
+
+/*
+ * Carries out the command in the little-endian words of packet (code, then
+ * p1 to p5).  Returns false after the stop command (9), true otherwise.
+ */
+bool AdminTestExecuteCommand(const unsigned char (&packet)[ADMIN_PACKET_SIZE]);
+
+#endif
