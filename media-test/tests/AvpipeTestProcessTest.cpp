@@ -1,0 +1,745 @@
+/*
+ * avpipe-test as a process on a board tree of its own, steered by control
+ * datagrams on 127.0.0.1:31415 and heard on its UDP outputs, its recording
+ * file and its slot files.  The test binary runs in fresh namespaces
+ * (nsrun), each case in its own, so the fixed ports are private.  H.264 and
+ * AAC are decoded with libavcodec, snapshots with libjpeg; the settings the
+ * components received are read from the simulated firmware's trace.
+ */
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <initializer_list>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace
+{
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<unsigned char>;
+
+bool isolated()
+{
+	char self[64] = {}, init[64] = {};
+	ssize_t a = readlink("/proc/self/ns/net", self, sizeof(self) - 1);
+	ssize_t b = readlink("/proc/1/ns/net", init, sizeof(init) - 1);
+	return a > 0 && (b <= 0 || std::string(self) != std::string(init));
+}
+
+std::string readFile(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+/* Text a before text b, both present. */
+bool inOrder(const std::string &text, const std::string &a, const std::string &b)
+{
+	size_t at = text.find(a);
+	return at != std::string::npos && text.find(b, at + a.size()) != std::string::npos;
+}
+
+/* A UDP receiver on one of the daemon's output ports. */
+class Receiver
+{
+public:
+	explicit Receiver(unsigned short port)
+	{
+		fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+		int size = 8 << 20;
+		setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
+		struct sockaddr_in addr = {};
+		addr.sin_family = AF_INET;
+		addr.sin_port = htons(port);
+		addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		bound_ = bind(fd_, reinterpret_cast<struct sockaddr *>(&addr), sizeof(addr)) == 0;
+	}
+	~Receiver() { close(fd_); }
+
+	bool bound() const { return bound_; }
+
+	/* The next datagram, or an empty one after the time-out. */
+	Bytes next(std::chrono::milliseconds timeout)
+	{
+		struct pollfd p = { fd_, POLLIN, 0 };
+		if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0)
+			return {};
+		Bytes d(70000);
+		ssize_t n = recv(fd_, d.data(), d.size(), 0);
+		d.resize(n > 0 ? static_cast<size_t>(n) : 0);
+		return d;
+	}
+
+	std::vector<Bytes> collect(size_t count, std::chrono::milliseconds timeout)
+	{
+		std::vector<Bytes> all;
+		auto deadline = Clock::now() + timeout;
+		while (all.size() < count && Clock::now() < deadline) {
+			Bytes d = next(100ms);
+			if (!d.empty())
+				all.push_back(std::move(d));
+		}
+		return all;
+	}
+
+	/* Reads until nothing came for a while; false if it never went quiet. */
+	bool drainUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
+	{
+		auto deadline = Clock::now() + limit;
+		while (Clock::now() < deadline) {
+			if (next(quiet).empty())
+				return true;
+		}
+		return false;
+	}
+
+private:
+	int fd_;
+	bool bound_;
+};
+
+/* What libavcodec makes of an H.264 byte stream. */
+struct H264Result {
+	int pictures = 0;
+	int errors = 0;
+	int width = 0;
+	int height = 0;
+	bool sameSize = true;
+};
+
+H264Result decodeH264(const Bytes &stream)
+{
+	H264Result r;
+	const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+	AVCodecContext *ctx = avcodec_alloc_context3(codec);
+	avcodec_open2(ctx, codec, nullptr);
+	AVCodecParserContext *parser = av_parser_init(AV_CODEC_ID_H264);
+	AVPacket *pkt = av_packet_alloc();
+	AVFrame *frame = av_frame_alloc();
+
+	auto decode = [&](AVPacket *p) {
+		if (avcodec_send_packet(ctx, p) < 0)
+			r.errors++;
+		while (avcodec_receive_frame(ctx, frame) == 0) {
+			if (r.pictures > 0 &&
+			    (frame->width != r.width || frame->height != r.height))
+				r.sameSize = false;
+			r.pictures++;
+			r.width = frame->width;
+			r.height = frame->height;
+			if (frame->decode_error_flags)
+				r.errors++;
+			av_frame_unref(frame);
+		}
+	};
+
+	const uint8_t *data = stream.data();
+	size_t size = stream.size();
+	/* Once more without data: the parser hands out the last picture. */
+	for (bool last = false; !last;) {
+		last = size == 0;
+		uint8_t *out = nullptr;
+		int outSize = 0;
+		int used =
+			av_parser_parse2(parser, ctx, &out, &outSize, last ? nullptr : data,
+					 static_cast<int>(size), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+		if (used < 0)
+			break;
+		data += used;
+		size -= static_cast<size_t>(used);
+		if (outSize > 0) {
+			pkt->data = out;
+			pkt->size = outSize;
+			decode(pkt);
+		}
+	}
+	decode(nullptr);
+
+	av_frame_free(&frame);
+	av_packet_free(&pkt);
+	av_parser_close(parser);
+	avcodec_free_context(&ctx);
+	return r;
+}
+
+/* What libavcodec makes of a run of AAC datagrams. */
+struct AacResult {
+	int frames = 0;
+	int errors = 0;
+	int sampleRate = 0;
+	int channels = 0;
+	double frequency = 0; /* of the left channel, from its zero crossings */
+};
+
+AacResult decodeAac(const std::vector<Bytes> &datagrams)
+{
+	AacResult r;
+	const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
+	AVCodecContext *ctx = avcodec_alloc_context3(codec);
+	avcodec_open2(ctx, codec, nullptr);
+	AVPacket *pkt = av_packet_alloc();
+	AVFrame *frame = av_frame_alloc();
+	std::vector<float> left;
+
+	for (const Bytes &d : datagrams) {
+		av_new_packet(pkt, static_cast<int>(d.size()));
+		std::copy(d.begin(), d.end(), pkt->data);
+		if (avcodec_send_packet(ctx, pkt) < 0)
+			r.errors++;
+		av_packet_unref(pkt);
+		while (avcodec_receive_frame(ctx, frame) == 0) {
+			r.frames++;
+			r.sampleRate = frame->sample_rate;
+			r.channels = frame->ch_layout.nb_channels;
+			if (frame->format == AV_SAMPLE_FMT_FLTP) {
+				const float *s = reinterpret_cast<const float *>(frame->data[0]);
+				left.insert(left.end(), s, s + frame->nb_samples);
+			}
+		}
+	}
+
+	/* The encoder's start-up and the decoder's priming are left out. */
+	const size_t skip = 4096;
+	if (left.size() > skip + 4410 && r.sampleRate > 0) {
+		int crossings = 0;
+		for (size_t i = skip + 1; i < left.size(); i++)
+			if (left[i - 1] < 0 && left[i] >= 0)
+				crossings++;
+		r.frequency = crossings * static_cast<double>(r.sampleRate) /
+			      static_cast<double>(left.size() - skip - 1);
+	}
+	av_frame_free(&frame);
+	av_packet_free(&pkt);
+	avcodec_free_context(&ctx);
+	return r;
+}
+
+bool adts(const Bytes &d)
+{
+	return d.size() >= 7 && d[0] == 0xFF && (d[1] & 0xF6) == 0xF0;
+}
+
+/* A whole JPEG file decoded to RGB; empty when it is not one. */
+struct Picture {
+	unsigned int width = 0;
+	unsigned int height = 0;
+	Bytes rgb;
+
+	const unsigned char *at(unsigned int x, unsigned int y) const
+	{
+		return &rgb[3 * (static_cast<size_t>(y) * width + x)];
+	}
+};
+
+Picture decodeJpeg(const std::string &path)
+{
+	Picture pic;
+	std::string bytes = readFile(path);
+	if (bytes.size() < 4 || bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") != 0)
+		return pic;
+	jpeg_decompress_struct cinfo;
+	jpeg_error_mgr jerr;
+	cinfo.err = jpeg_std_error(&jerr);
+	jpeg_create_decompress(&cinfo);
+	jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
+	if (jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK && cinfo.num_components == 3) {
+		cinfo.out_color_space = JCS_RGB;
+		jpeg_start_decompress(&cinfo);
+		pic.width = cinfo.output_width;
+		pic.height = cinfo.output_height;
+		pic.rgb.resize(static_cast<size_t>(pic.width) * pic.height * 3);
+		while (cinfo.output_scanline < cinfo.output_height) {
+			JSAMPROW row = &pic.rgb[static_cast<size_t>(cinfo.output_scanline) *
+						pic.width * 3];
+			jpeg_read_scanlines(&cinfo, &row, 1);
+		}
+		jpeg_finish_decompress(&cinfo);
+	}
+	jpeg_destroy_decompress(&cinfo);
+	return pic;
+}
+
+class AvpipeTestDaemon : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!isolated())
+			GTEST_SKIP() << "needs fresh namespaces: run under platform/testing/nsrun";
+		char tmpl[] = "/tmp/avpipe-test-XXXXXX";
+		ASSERT_NE(mkdtemp(tmpl), nullptr);
+		root = tmpl;
+		std::string mkboard = std::string(ZOL_SOURCE_DIR) + "/platform/board/mkboard " +
+				      root + " " + ZOL_BINARY_DIR;
+		ASSERT_EQ(system(mkboard.c_str()), 0);
+		control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+	}
+
+	void TearDown() override
+	{
+		if (pid > 0) {
+			send({ 9 });
+			if (!exited(10s)) {
+				kill(pid, SIGKILL);
+				waitpid(pid, nullptr, 0);
+			}
+		}
+		if (control >= 0)
+			close(control);
+		if (!root.empty()) {
+			ASSERT_EQ(system(("rm -rf " + root).c_str()), 0);
+		}
+	}
+
+	void start(const std::vector<std::string> &options)
+	{
+		std::string out = root + "/stdout";
+		std::string err = root + "/stderr";
+		pid = fork();
+		ASSERT_GE(pid, 0);
+		if (pid == 0) {
+			setenv("ZOL_ROOT", root.c_str(), 1);
+			setenv("ALSA_CONFIG_PATH", (root + "/etc/asound.conf").c_str(), 1);
+			setenv("ZOL_OMX_TRACE", (root + "/trace").c_str(), 1);
+			unsetenv("ZOL_OMX_FAULTS");
+			int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			dup2(o, 1);
+			dup2(e, 2);
+			std::vector<char *> argv;
+			argv.push_back(const_cast<char *>("avpipe-test"));
+			for (const std::string &opt : options)
+				argv.push_back(const_cast<char *>(opt.c_str()));
+			argv.push_back(nullptr);
+			execv(AVPIPE_TEST_PATH, argv.data());
+			_exit(127);
+		}
+	}
+
+	/* The control socket is bound: the chain runs (or the daemon is gone). */
+	bool ready()
+	{
+		auto deadline = Clock::now() + 10s;
+		while (Clock::now() < deadline) {
+			std::string udp = readFile("/proc/net/udp");
+			if (udp.find("0100007F:7AB7") != std::string::npos)
+				return true;
+			if (waitpid(pid, &status, WNOHANG) == pid) {
+				pid = -1;
+				return false;
+			}
+			std::this_thread::sleep_for(10ms);
+		}
+		return false;
+	}
+
+	void send(std::initializer_list<int32_t> words)
+	{
+		unsigned char bytes[24] = {};
+		size_t i = 0;
+		for (int32_t w : words) {
+			for (int b = 0; b < 4; b++)
+				bytes[4 * i + b] = static_cast<unsigned char>(
+					static_cast<uint32_t>(w) >> (8 * b));
+			i++;
+		}
+		struct sockaddr_in addr = {};
+		addr.sin_family = AF_INET;
+		addr.sin_port = htons(31415);
+		addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		sendto(control, bytes, sizeof(bytes), 0, reinterpret_cast<struct sockaddr *>(&addr),
+		       sizeof(addr));
+	}
+
+	bool exited(std::chrono::seconds limit)
+	{
+		auto deadline = Clock::now() + limit;
+		while (Clock::now() < deadline) {
+			if (waitpid(pid, &status, WNOHANG) == pid) {
+				pid = -1;
+				return true;
+			}
+			std::this_thread::sleep_for(10ms);
+		}
+		return false;
+	}
+
+	/* Stops the daemon with code 9; true when it ended with status 0. */
+	bool stopsCleanly()
+	{
+		send({ 9 });
+		return exited(20s) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+	}
+
+	std::string output() const { return readFile(root + "/stdout"); }
+	std::string errors() const { return readFile(root + "/stderr"); }
+	std::string trace() const { return readFile(root + "/trace"); }
+
+	bool outputShows(const std::string &text, std::chrono::seconds limit = 10s) const
+	{
+		auto deadline = Clock::now() + limit;
+		while (Clock::now() < deadline) {
+			if (output().find(text) != std::string::npos)
+				return true;
+			std::this_thread::sleep_for(10ms);
+		}
+		return false;
+	}
+
+	/* The slot file once it is a whole JPEG of the given size. */
+	Picture snapshot(int slot, unsigned int width, unsigned int height)
+	{
+		std::string path = root + "/mnt/zol/snapshots/slot" + std::to_string(slot) + ".jpg";
+		auto deadline = Clock::now() + 10s;
+		Picture pic;
+		while (Clock::now() < deadline) {
+			pic = decodeJpeg(path);
+			if (pic.width == width && pic.height == height)
+				break;
+			std::this_thread::sleep_for(20ms);
+		}
+		return pic;
+	}
+
+	std::string recordingPath() const { return root + "/tmp/avpipe-test.h264"; }
+
+	Bytes recording() const
+	{
+		std::string bytes = readFile(recordingPath());
+		return Bytes(bytes.begin(), bytes.end());
+	}
+
+	/* The recording once it holds at least `pictures` and stopped growing. */
+	H264Result recordingSettles(int pictures, std::chrono::seconds limit)
+	{
+		auto deadline = Clock::now() + limit;
+		H264Result r;
+		size_t size = 0;
+		while (Clock::now() < deadline) {
+			std::this_thread::sleep_for(500ms);
+			Bytes now = recording();
+			if (now.size() == size && size > 0) {
+				r = decodeH264(now);
+				if (r.pictures >= pictures)
+					return r;
+			}
+			size = now.size();
+		}
+		return decodeH264(recording());
+	}
+
+	/* A fresh run of decoded audio, after what was on its way is gone. */
+	AacResult listen(Receiver &audio, size_t count = 200)
+	{
+		audio.drainUntilQuiet(0ms, 200ms);
+		std::vector<Bytes> d = audio.collect(count, 10s);
+		for (const Bytes &one : d)
+			EXPECT_TRUE(adts(one)) << "datagram of " << one.size() << " bytes";
+		EXPECT_EQ(d.size(), count);
+		return decodeAac(d);
+	}
+
+	std::string root;
+	pid_t pid = -1;
+	int status = 0;
+	int control = -1;
+};
+
+TEST_F(AvpipeTestDaemon, StartsWithTheBenchSettingsAndStops)
+{
+	start({ "-w", "320", "-h", "240", "-f", "30", "-i", "0", "-a", "0" });
+	ASSERT_TRUE(ready()) << output();
+	EXPECT_THAT(output(), HasSubstr("*** processing <audio> option 1n ***\n"
+					"*** processing <audio> option 2n ***\n"
+					"aac_codec: aaclc\n"
+					"aac_channnels :2\n"
+					"aac_bitrate : 160000\n"
+					"aac_samplerate : 44100\n"
+					"aac_format :ADTS\n"
+					"h264_interlaced: 0\n"
+					"h264_width: 320\n"
+					"h264_height:240\n"
+					"h264_framerate : 30\n"
+					"h264_bitrate: 6000000\n"
+					"===============================\n"
+					"Avpipe-test \n"));
+	EXPECT_THAT(output(), Not(HasSubstr("(audio)")));
+
+	std::string settings = trace();
+	EXPECT_THAT(settings,
+		    HasSubstr("OMX.TI.VPSSM3.VFCC SetConfig OMX_TI_IndexConfigVFCCFrameSkip "
+			      "port=0 frameSkipMask=0x2aaaaaaa -> OMX_ErrorNone"));
+	EXPECT_THAT(settings,
+		    HasSubstr("OMX_IndexParamVideoProfileLevelCurrent port=1 eProfile=0x1 "
+			      "eLevel=0x2000 -> OMX_ErrorNone"));
+	EXPECT_THAT(settings, HasSubstr("OMX_TI_IndexParamVideoEncoderPreset port=1 "
+					"eEncodingModePreset=5 eRateControlPreset=0 -> "
+					"OMX_ErrorNone"));
+	EXPECT_THAT(settings, HasSubstr("OMX_IndexParamVideoBitrate port=1 eControlRate=0 "
+					"nTargetBitrate=6000000 -> OMX_ErrorNone"));
+	EXPECT_THAT(settings, HasSubstr("OMX.TI.VPSSM3.VFDC SetParameter "
+					"OMX_TI_IndexParamVFDCDriverInstId nDrvInstID=0 "
+					"eDispVencMode=0 -> OMX_ErrorNone"));
+	EXPECT_THAT(settings,
+		    HasSubstr("ConfigMsgQServerVpssM3 ConfigMsgQ bit_rate=0 frameWidth=320 "
+			      "frameHeight=240 isInterlaced=0 frameInterval=16666 "
+			      "videoDetected=1"));
+
+	/* The media daemon's pipeline codes mean nothing here. */
+	for (int32_t code : { 101, 102, 103, 104, 105 })
+		send({ code, 1, 1, 1, 1, 1 });
+	EXPECT_TRUE(outputShows("received admin cmd [0x00000069], ignoring it ...\n"));
+	EXPECT_THAT(output(), HasSubstr("received admin cmd [0x00000065], ignoring it ...\n"));
+
+	ASSERT_TRUE(stopsCleanly()) << output();
+	std::string out = output();
+	EXPECT_TRUE(inOrder(out, "received ZOLCMD_STOP\n", "VideoStreamWriteTask - exiting ..."));
+	EXPECT_TRUE(inOrder(out, "IL Client deinitialized ", "*** Video Encode End ***"));
+	EXPECT_TRUE(inOrder(out, "*** Video Encode End ***", "*** DONE (main) !!!! ***"));
+}
+
+/* One command line, and what the capture and the display were given. */
+struct SettingsCase {
+	const char *name;
+	std::vector<std::string> options;
+	const char *skipMask; /* null: none set */
+	int displayMode;      /* 0 1080P_60, 1 720P_60 */
+};
+
+void PrintTo(const SettingsCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class AvpipeTestSettings : public AvpipeTestDaemon,
+			   public ::testing::WithParamInterface<SettingsCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(
+	Rates, AvpipeTestSettings,
+	::testing::Values(
+		SettingsCase{ "Rate60Height576LongOptionsAudio2",
+			      { "--width=320", "--height", "576", "--framerate=60", "--audio=2" },
+			      nullptr,
+			      0 },
+		SettingsCase{ "Rate10Height720",
+			      { "-w", "320", "-h", "720", "-f", "10" },
+			      "0x1f7df7df",
+			      1 },
+		SettingsCase{ "Rate50", { "-w", "320", "-h", "240", "-f", "50" }, "0x02108421", 0 },
+		SettingsCase{ "Rate25", { "-w", "320", "-h", "240", "-f", "25" }, nullptr, 0 }),
+	[](const ::testing::TestParamInfo<SettingsCase> &info) { return info.param.name; });
+
+TEST_P(AvpipeTestSettings, SkipMaskAndDisplayModeFollowRateAndHeight)
+{
+	start(GetParam().options);
+	ASSERT_TRUE(ready()) << output();
+	std::string settings = trace();
+	const char *mask = GetParam().skipMask;
+	if (mask) {
+		EXPECT_THAT(settings, HasSubstr(std::string("frameSkipMask=") + mask));
+		EXPECT_THAT(output(), HasSubstr(" *** Applying (PREVIEW) skip mask *** \n"));
+	} else {
+		EXPECT_THAT(settings, Not(HasSubstr("OMX_TI_IndexConfigVFCCFrameSkip")));
+		EXPECT_THAT(output(), Not(HasSubstr("skip mask")));
+	}
+	EXPECT_THAT(settings, HasSubstr("OMX.TI.VPSSM3.CTRL.DC SetParameter "
+					"OMX_TI_IndexParamVFDCDriverInstId nDrvInstID=0 "
+					"eDispVencMode=" +
+					std::to_string(GetParam().displayMode)));
+	/* Only the audio option 1 starts an audio thread. */
+	EXPECT_THAT(output(), Not(HasSubstr("pthread_join(audio)")));
+	EXPECT_TRUE(stopsCleanly()) << output();
+}
+
+class AvpipeTestUsage : public AvpipeTestDaemon,
+			public ::testing::WithParamInterface<std::vector<std::string>>
+{
+};
+
+std::string badLineName(const ::testing::TestParamInfo<std::vector<std::string>> &info)
+{
+	static const char *const names[] = { "NoFrameRate", "LettersForWidth", "ExtraWord" };
+	return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	BadLines, AvpipeTestUsage,
+	::testing::Values(std::vector<std::string>{ "-w", "320", "-h", "240" },
+			  std::vector<std::string>{ "-w", "wide", "-h", "240", "-f", "30" },
+			  std::vector<std::string>{ "-w", "320", "-h", "240", "-f", "30", "more" }),
+	badLineName);
+
+TEST_P(AvpipeTestUsage, BadCommandLineExitsWithUsageBeforeTheBanner)
+{
+	start(GetParam());
+	ASSERT_TRUE(exited(10s));
+	EXPECT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(WEXITSTATUS(status), 1);
+	EXPECT_THAT(output(), HasSubstr("--framerate"));
+	EXPECT_THAT(output(), Not(HasSubstr("Avpipe-test")));
+}
+
+TEST_F(AvpipeTestDaemon, RecordsOneThousandFramesAcrossAnInterruption)
+{
+	start({ "-w", "160", "-h", "128", "-f", "60" });
+	ASSERT_TRUE(ready()) << output();
+	EXPECT_TRUE(recording().empty());
+
+	send({ 10 });
+	ASSERT_TRUE(outputShows("received ZOLCMD_WRITE\n"));
+	auto deadline = Clock::now() + 15s;
+	while (decodeH264(recording()).pictures < 100 && Clock::now() < deadline)
+		std::this_thread::sleep_for(100ms);
+
+	/* A snapshot request ends the recording early. */
+	send({ 13, 4 });
+	Picture pic = snapshot(4, 160, 128);
+	EXPECT_EQ(pic.width, 160u);
+	H264Result part = recordingSettles(1, 10s);
+	EXPECT_GE(part.pictures, 100);
+	EXPECT_LT(part.pictures, 1000);
+	EXPECT_EQ(part.errors, 0);
+
+	/* The next recording takes only the frames still missing to a thousand. */
+	send({ 10 });
+	H264Result whole = recordingSettles(1000, 30s);
+	EXPECT_EQ(whole.pictures, 1000);
+	EXPECT_EQ(whole.errors, 0);
+	EXPECT_TRUE(whole.sameSize);
+	EXPECT_EQ(whole.width, 160);
+	EXPECT_EQ(whole.height, 128);
+
+	ASSERT_TRUE(stopsCleanly()) << output();
+	EXPECT_EQ(decodeH264(recording()).pictures, 1000);
+}
+
+TEST_F(AvpipeTestDaemon, SnapshotsTheCaptureFrameAndStreamsVideo)
+{
+	Receiver video(27182);
+	ASSERT_TRUE(video.bound());
+	start({ "-w", "640", "-h", "480", "-f", "60" });
+	ASSERT_TRUE(ready()) << output();
+
+	send({ 13, 5 });
+	Picture pic = snapshot(5, 640, 480);
+	ASSERT_EQ(pic.width, 640u) << output();
+	ASSERT_EQ(pic.height, 480u);
+	/* The colour bars of the capture's pattern: yellow, red and blue. */
+	const unsigned int y = 480 / 3;
+	const unsigned char *yellow = pic.at(640 / 16 * 3, y);
+	const unsigned char *red = pic.at(640 / 16 * 11, y);
+	const unsigned char *blue = pic.at(640 / 16 * 13, y);
+	EXPECT_GT(yellow[0], 140);
+	EXPECT_GT(yellow[1], 140);
+	EXPECT_LT(yellow[2], 60);
+	EXPECT_GT(red[0], 120);
+	EXPECT_LT(red[1], 60);
+	EXPECT_LT(red[2], 60);
+	EXPECT_LT(blue[0], 60);
+	EXPECT_LT(blue[1], 60);
+	EXPECT_GT(blue[2], 120);
+
+	/* Nothing leaves before video streaming is switched on. */
+	EXPECT_TRUE(video.next(300ms).empty());
+	send({ 12 });
+	/* Two seconds: decoding starts at the first IDR picture, one comes a second. */
+	std::vector<Bytes> datagrams = video.collect(120, 10s);
+	Bytes stream;
+	for (const Bytes &d : datagrams)
+		stream.insert(stream.end(), d.begin(), d.end());
+	H264Result h264 = decodeH264(stream);
+	EXPECT_GE(h264.pictures, 50);
+	EXPECT_EQ(h264.width, 640);
+	EXPECT_EQ(h264.height, 480);
+	send({ 21 });
+	EXPECT_TRUE(video.drainUntilQuiet(300ms, 3s));
+
+	ASSERT_TRUE(stopsCleanly()) << output();
+	EXPECT_THAT(output(), HasSubstr("FrameCaptureWriteTask - exiting ..."));
+	EXPECT_TRUE(recording().empty()) << "nothing was recorded";
+}
+
+TEST_F(AvpipeTestDaemon, EncodesTheDefaultAudioDeviceUntilTheStop)
+{
+	Receiver audio(27183);
+	ASSERT_TRUE(audio.bound());
+	start({ "-w", "160", "-h", "128", "-f", "60", "-a", "1" });
+	ASSERT_TRUE(ready()) << output();
+	ASSERT_TRUE(outputShows("... here we go (Audio) ...")) << output();
+	EXPECT_TRUE(audio.next(300ms).empty());
+
+	send({ 11 });
+	AacResult aac = listen(audio);
+	EXPECT_EQ(aac.errors, 0);
+	EXPECT_GT(aac.frames, 150);
+	EXPECT_EQ(aac.sampleRate, 44100);
+	EXPECT_EQ(aac.channels, 2);
+	/* The default device's tone block, read at 44100 Hz. */
+	EXPECT_NEAR(aac.frequency, 984.375 * 44100 / 48000, 30);
+	EXPECT_THAT(errors(), Not(HasSubstr("periodsize"))) << "1024 frames granted as asked";
+
+	send({ 20 });
+	EXPECT_TRUE(audio.drainUntilQuiet(300ms, 3s));
+	send({ 7 });
+	EXPECT_FALSE(audio.next(5s).empty());
+
+	ASSERT_TRUE(stopsCleanly()) << output();
+	std::string out = output();
+	EXPECT_TRUE(inOrder(out, "End of (audio) stream processed",
+			    "AUDIO: mark 1\n"
+			    "AUDIO: mark 2\n"
+			    "AUDIO: mark 3\n"
+			    "AUDIO: mark 4\n"
+			    "AUDIO: mark 5\n"
+			    "*** Audio Encode End ***\n"));
+	EXPECT_TRUE(
+		inOrder(out, "*** Audio Encode End ***", "*** waiting on pthread_join(video) ***"));
+	EXPECT_THAT(out, HasSubstr("*** DONE (main) !!!! ***"));
+}
+
+TEST_F(AvpipeTestDaemon, InterruptEndsOnlyTheAudio)
+{
+	Receiver audio(27183), video(27182);
+	ASSERT_TRUE(audio.bound() && video.bound());
+	start({ "-w", "160", "-h", "128", "-f", "60", "-a", "1" });
+	ASSERT_TRUE(ready()) << output();
+	send({ 7 });
+	ASSERT_FALSE(audio.next(5s).empty());
+
+	kill(pid, SIGINT);
+	ASSERT_TRUE(outputShows("*** Audio Encode End ***")) << output();
+	EXPECT_TRUE(audio.drainUntilQuiet(300ms, 3s));
+	kill(pid, SIGINT);
+
+	/* Video and the control socket are still there. */
+	video.drainUntilQuiet(0ms, 1s);
+	EXPECT_FALSE(video.next(5s).empty());
+	ASSERT_TRUE(stopsCleanly()) << output();
+}
+
+} // namespace
