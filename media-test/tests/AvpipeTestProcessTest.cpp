@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <initializer_list>
@@ -55,11 +56,17 @@ std::string readFile(const std::string &path)
 	return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-/* Text a before text b, both present. */
-bool inOrder(const std::string &text, const std::string &a, const std::string &b)
+/* The texts appear in this order (other threads may print in between). */
+bool inOrder(const std::string &text, std::initializer_list<const char *> parts)
 {
-	size_t at = text.find(a);
-	return at != std::string::npos && text.find(b, at + a.size()) != std::string::npos;
+	size_t at = 0;
+	for (const char *part : parts) {
+		at = text.find(part, at);
+		if (at == std::string::npos)
+			return false;
+		at += strlen(part);
+	}
+	return true;
 }
 
 /* A UDP receiver on one of the daemon's output ports. */
@@ -516,9 +523,9 @@ TEST_F(AvpipeTestDaemon, StartsWithTheBenchSettingsAndStops)
 
 	ASSERT_TRUE(stopsCleanly()) << output();
 	std::string out = output();
-	EXPECT_TRUE(inOrder(out, "received ZOLCMD_STOP\n", "VideoStreamWriteTask - exiting ..."));
-	EXPECT_TRUE(inOrder(out, "IL Client deinitialized ", "*** Video Encode End ***"));
-	EXPECT_TRUE(inOrder(out, "*** Video Encode End ***", "*** DONE (main) !!!! ***"));
+	EXPECT_TRUE(inOrder(out, { "received ZOLCMD_STOP\n", "VideoStreamWriteTask - exiting ...",
+				   "IL Client deinitialized ", "*** Video Encode End ***",
+				   "*** DONE (main) !!!! ***" }));
 }
 
 /* One command line, and what the capture and the display were given. */
@@ -710,15 +717,11 @@ TEST_F(AvpipeTestDaemon, EncodesTheDefaultAudioDeviceUntilTheStop)
 
 	ASSERT_TRUE(stopsCleanly()) << output();
 	std::string out = output();
-	EXPECT_TRUE(inOrder(out, "End of (audio) stream processed",
-			    "AUDIO: mark 1\n"
-			    "AUDIO: mark 2\n"
-			    "AUDIO: mark 3\n"
-			    "AUDIO: mark 4\n"
-			    "AUDIO: mark 5\n"
-			    "*** Audio Encode End ***\n"));
-	EXPECT_TRUE(
-		inOrder(out, "*** Audio Encode End ***", "*** waiting on pthread_join(video) ***"));
+	EXPECT_TRUE(inOrder(out, { "End of (audio) stream processed", "AUDIO: mark 1\n",
+				   "AUDIO: mark 2\n", "AUDIO: mark 3\n", "AUDIO: mark 4\n",
+				   "AUDIO: mark 5\n", "*** Audio Encode End ***\n",
+				   "*** waiting on pthread_join(video) ***" }))
+		<< out;
 	EXPECT_THAT(out, HasSubstr("*** DONE (main) !!!! ***"));
 }
 
