@@ -691,6 +691,28 @@ TEST_F(AvpipeTestDaemon, SnapshotsTheCaptureFrameAndStreamsVideo)
 	EXPECT_TRUE(recording().empty()) << "nothing was recorded";
 }
 
+TEST_F(AvpipeTestDaemon, SnapshotsOnlyFramesThatFitTheSnapshotBuffer)
+{
+	/* 1920 x 1080 fills the buffer; 8 lines more do not fit. */
+	start({ "-w", "1920", "-h", "1080", "-f", "60" });
+	ASSERT_TRUE(ready()) << output();
+	send({ 13, 1 });
+	Picture full = snapshot(1, 1920, 1080);
+	EXPECT_EQ(full.width, 1920u) << output();
+	EXPECT_EQ(full.height, 1080u);
+	ASSERT_TRUE(stopsCleanly()) << output();
+
+	start({ "-w", "1920", "-h", "1088", "-f", "60" });
+	ASSERT_TRUE(ready()) << output();
+	EXPECT_TRUE(outputShows("*** frame 1920x1088 does not fit the snapshot buffer"))
+		<< output();
+	send({ 13, 2 });
+	std::this_thread::sleep_for(500ms);
+	ASSERT_TRUE(stopsCleanly()) << output();
+	struct stat st;
+	EXPECT_NE(stat((root + "/mnt/zol/snapshots/slot2.jpg").c_str(), &st), 0);
+}
+
 TEST_F(AvpipeTestDaemon, EncodesTheDefaultAudioDeviceUntilTheStop)
 {
 	Receiver audio(27183);
