@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -57,4 +58,26 @@ ssize_t eepromRead(int fd, off_t offset, uint8_t *buf, size_t count)
 ssize_t eepromWrite(int fd, off_t offset, const uint8_t *buf, size_t count)
 {
 	return pwrite(fd, buf, count, offset);
+}
+
+int eepromOpenOrReport()
+{
+	std::string path = eepromDevicePath();
+	int fd = eepromOpen(path);
+
+	if (fd < 0)
+		printf("error: cannot open eeprom device [%s]\n", path.c_str());
+	return fd;
+}
+
+bool eepromReadOrReport(int fd, off_t offset, uint8_t *buf, size_t count)
+{
+	ssize_t ret = eepromRead(fd, offset, buf, count);
+
+	if (ret != static_cast<ssize_t>(count)) {
+		printf("error: eeprom read failed. return code = %u\n",
+		       static_cast<unsigned int>(ret));
+		return false;
+	}
+	return true;
 }

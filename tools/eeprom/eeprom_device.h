@@ -32,6 +32,14 @@ int eepromOpen(const std::string &path);
  */
 ssize_t eepromRead(int fd, off_t offset, uint8_t *buf, size_t count);
 
+/*
+ * The tools' common steps: open the device, or print "cannot open eeprom
+ * device [path]" and give -1; read exactly @count bytes, or print "eeprom
+ * read failed" with what the read returned and give false.
+ */
+int eepromOpenOrReport();
+bool eepromReadOrReport(int fd, off_t offset, uint8_t *buf, size_t count);
+
 /* One write of @count bytes at @offset; returns what write(2) returned. */
 ssize_t eepromWrite(int fd, off_t offset, const uint8_t *buf, size_t count);
 

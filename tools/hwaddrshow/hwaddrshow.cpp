@@ -26,19 +26,12 @@ int main(int argc, char **argv)
 		return -1;
 	}
 
-	std::string path = eepromDevicePath();
-	UniqueFd dev(eepromOpen(path));
-	if (!dev.isValid()) {
-		printf("error: cannot open eeprom device [%s]\n", path.c_str());
+	UniqueFd dev(eepromOpenOrReport());
+	if (!dev.isValid())
 		return -1;
-	}
 
-	ssize_t ret = eepromRead(dev.get(), kEepromMac1Offset, buf.get(), size);
-	if (ret != static_cast<ssize_t>(size)) {
-		printf("error: eeprom read failed. return code = %u\n",
-		       static_cast<unsigned int>(ret));
+	if (!eepromReadOrReport(dev.get(), kEepromMac1Offset, buf.get(), size))
 		return -1;
-	}
 
 	const uint8_t *m = buf.get();
 	printf("mac1: %02X:%02X:%02X:%02X:%02X:%02X\n", m[0], m[1], m[2], m[3], m[4], m[5]);

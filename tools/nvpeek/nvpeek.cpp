@@ -39,19 +39,12 @@ int main(int argc, char **argv)
 		return -1;
 	}
 
-	std::string path = eepromDevicePath();
-	UniqueFd dev(eepromOpen(path));
-	if (!dev.isValid()) {
-		printf("error: cannot open eeprom device [%s]\n", path.c_str());
+	UniqueFd dev(eepromOpenOrReport());
+	if (!dev.isValid())
 		return -1;
-	}
 
-	ssize_t ret = eepromRead(dev.get(), offset, buf.get(), count);
-	if (ret != static_cast<ssize_t>(count)) {
-		printf("error: eeprom read failed. return code = %u\n",
-		       static_cast<unsigned int>(ret));
+	if (!eepromReadOrReport(dev.get(), offset, buf.get(), count))
 		return -1;
-	}
 
 	for (unsigned int i = 0; i < count; i++) {
 		if (i % 16 == 0)

@@ -40,12 +40,9 @@ int main(int argc, char **argv)
 		return -1;
 	}
 
-	std::string path = eepromDevicePath();
-	UniqueFd dev(eepromOpen(path));
-	if (!dev.isValid()) {
-		printf("error: cannot open eeprom device [%s]\n", path.c_str());
+	UniqueFd dev(eepromOpenOrReport());
+	if (!dev.isValid())
 		return -1;
-	}
 
 	printf("writing eeprom contents to output file ...\n");
 	printf("this will take a little while; please be patient ...\n");

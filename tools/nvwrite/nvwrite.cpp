@@ -48,12 +48,9 @@ int main(int argc, char **argv)
 		return -1;
 	}
 
-	std::string path = eepromDevicePath();
-	UniqueFd dev(eepromOpen(path));
-	if (!dev.isValid()) {
-		printf("error: cannot open eeprom device [%s]\n", path.c_str());
+	UniqueFd dev(eepromOpenOrReport());
+	if (!dev.isValid())
 		return -1;
-	}
 
 	printf("writing file contents to eeprom ...\n");
 	for (off_t done = 0; done < size;) {

@@ -35,12 +35,9 @@ int main(int argc, char **argv)
 	memset(serial.get(), 0, kEepromSerialSize);
 	memcpy(serial.get(), argv[1], strnlen(argv[1], kEepromSerialSize));
 
-	std::string path = eepromDevicePath();
-	UniqueFd dev(eepromOpen(path));
-	if (!dev.isValid()) {
-		printf("error: cannot open eeprom device [%s]\n", path.c_str());
+	UniqueFd dev(eepromOpenOrReport());
+	if (!dev.isValid())
 		return -1;
-	}
 
 	ssize_t ret = eepromWrite(dev.get(), kEepromSerialOffset, serial.get(), kEepromSerialSize);
 	if (ret != static_cast<ssize_t>(kEepromSerialSize)) {

@@ -26,19 +26,12 @@ int main(int argc, char **argv)
 		return -1;
 	}
 
-	std::string path = eepromDevicePath();
-	UniqueFd dev(eepromOpen(path));
-	if (!dev.isValid()) {
-		printf("error: cannot open eeprom device [%s]\n", path.c_str());
+	UniqueFd dev(eepromOpenOrReport());
+	if (!dev.isValid())
 		return -1;
-	}
 
-	ssize_t ret = eepromRead(dev.get(), kEepromSerialOffset, serial.get(), kEepromSerialSize);
-	if (ret != static_cast<ssize_t>(kEepromSerialSize)) {
-		printf("error: eeprom read failed. return code = %u\n",
-		       static_cast<unsigned int>(ret));
+	if (!eepromReadOrReport(dev.get(), kEepromSerialOffset, serial.get(), kEepromSerialSize))
 		return -1;
-	}
 
 	/* Padding and other unprintable bytes are skipped, not taken as the end. */
 	printf("\nserialnum: ");
