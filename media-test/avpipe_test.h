@@ -16,6 +16,7 @@
 #include <pthread.h>
 
 #include "common/semp.h"
+#include "video/ilclient_params.h"
 
 /* Settings of the run, owned by main for the life of the process. */
 struct Args {
@@ -97,6 +98,9 @@ extern pthread_attr_t gJpegThreadAttributes;  /* snapshot.cpp */
 /* Command line (args.cpp): fills the record or ends the process with status 1. */
 int parse_args(int argc, char **argv, Args *args);
 [[noreturn]] void usage(Args *args);
+
+/* Component parameter settings of the bench (params.cpp). */
+extern const IL_ClientParamSettings gAvpipeTestParamSettings;
 
 /* Video thread (encode_test.cpp); the argument is the Args record. */
 void *OMX_Video_Encode_Test(void *args);

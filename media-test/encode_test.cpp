@@ -97,7 +97,7 @@ bool createComponents(IL_Client *app)
 	if (!getHandle(app, &app->pTvpHandle, kDecoderControlName, app->capILComp))
 		return false;
 	puts(" control TVP compoenent is created ");
-	IL_ClientSetCaptureParams(app);
+	IL_ClientSetCaptureParams(app, gAvpipeTestParamSettings);
 	puts("enable capture output port ");
 	enablePort(app->pCapHandle, 0, app->capILComp);
 
@@ -117,7 +117,7 @@ bool createComponents(IL_Client *app)
 		return false;
 	app->encILComp->handle = app->pEncHandle;
 	puts(" encoder compoenent is created ");
-	IL_ClientSetEncodeParams(app);
+	IL_ClientSetEncodeParams(app, gAvpipeTestParamSettings);
 
 	/* The display controller reports through the display's record. */
 	getDisplayHandle(app, &app->pDisHandle, kDisplayName);
@@ -521,7 +521,7 @@ bool runPipeline(const Args *args)
 	if (!createComponents(app))
 		return false;
 
-	IL_ClientSetDisplayParams(app);
+	IL_ClientSetDisplayParams(app, gAvpipeTestParamSettings);
 	puts("enable input port ");
 	enablePort(app->pDisHandle, 0, app->disILComp);
 

@@ -27,24 +27,33 @@ void initRecord(T &record, OMX_U32 port = 0)
 /* Bits 7 and 8: sequence and picture parameter sets on every picture. */
 const OMX_U32 kParameterSetNalus = 0x180;
 
+const IL_ClientSkipMask kAvpipedSkipMasks[] = {
+	{ 60, 0x00000000, " applying skip mask [** no skips **] " },
+	{ 50, 0x02108421, " *** Applying skip mask for 50Hz ***" },
+	{ 40, 0x24924924, " *** Applying skip mask for 40Hz ***" },
+	{ 30, 0x2AAAAAAA, " *** Applying skip mask for 30Hz ***" },
+	{ 25, 0x0A5294A5, " *** Applying skip mask for 25Hz ***" },
+	{ 15, 0xBAEBAEBA, " *** Applying skip mask for 15Hz ***" },
+	{ 10, 0x1F7DF7DF, " *** Applying skip mask for 10Hz ***" },
+};
+
 } // namespace
 
-bool IL_ClientFrameSkipMask(OMX_U32 frameRate, OMX_U32 *mask, const char **line)
+const IL_ClientParamSettings gAvpipedParamSettings = {
+	kAvpipedSkipMasks,
+	sizeof(kAvpipedSkipMasks) / sizeof(kAvpipedSkipMasks[0]),
+	OMX_VIDEO_AVCProfileMain,
+	OMX_VIDEO_AVCLevel41,
+	OMX_Video_RC_None,
+	OMX_Video_ControlRateConstant,
+	false,
+};
+
+bool IL_ClientFrameSkipMask(const IL_ClientParamSettings &settings, OMX_U32 frameRate,
+			    OMX_U32 *mask, const char **line)
 {
-	static const struct {
-		OMX_U32 rate;
-		OMX_U32 mask;
-		const char *line;
-	} masks[] = {
-		{ 60, 0x00000000, " applying skip mask [** no skips **] " },
-		{ 50, 0x02108421, " *** Applying skip mask for 50Hz ***" },
-		{ 40, 0x24924924, " *** Applying skip mask for 40Hz ***" },
-		{ 30, 0x2AAAAAAA, " *** Applying skip mask for 30Hz ***" },
-		{ 25, 0x0A5294A5, " *** Applying skip mask for 25Hz ***" },
-		{ 15, 0xBAEBAEBA, " *** Applying skip mask for 15Hz ***" },
-		{ 10, 0x1F7DF7DF, " *** Applying skip mask for 10Hz ***" },
-	};
-	for (const auto &m : masks) {
+	for (size_t i = 0; i < settings.numSkipMasks; i++) {
+		const IL_ClientSkipMask &m = settings.skipMasks[i];
 		if (m.rate == frameRate) {
 			*mask = m.mask;
 			*line = m.line;
@@ -54,7 +63,7 @@ bool IL_ClientFrameSkipMask(OMX_U32 frameRate, OMX_U32 *mask, const char **line)
 	return false;
 }
 
-void IL_ClientSetCaptureParams(IL_Client *pAppData)
+void IL_ClientSetCaptureParams(IL_Client *pAppData, const IL_ClientParamSettings &settings)
 {
 	const OMX_U32 w = pAppData->nWidth, h = pAppData->nHeight;
 	const bool p = pAppData->bProgressive != 0;
@@ -101,7 +110,7 @@ void IL_ClientSetCaptureParams(IL_Client *pAppData)
 
 	OMX_U32 mask;
 	const char *line;
-	if (IL_ClientFrameSkipMask(pAppData->nFrameRate, &mask, &line)) {
+	if (IL_ClientFrameSkipMask(settings, pAppData->nFrameRate, &mask, &line)) {
 		puts(line);
 		OMX_CONFIG_VFCC_FRAMESKIP_INFO skip;
 		initRecord(skip, 0);
@@ -241,7 +250,7 @@ void IL_ClientSetDeiParams(IL_Client *pAppData)
 		IL_CLIENT_FATAL("failed to set subsampling-factor\n");
 }
 
-OMX_ERRORTYPE IL_ClientSetEncodeParams(IL_Client *pAppData)
+OMX_ERRORTYPE IL_ClientSetEncodeParams(IL_Client *pAppData, const IL_ClientParamSettings &settings)
 {
 	const OMX_U32 w = pAppData->nWidth, h = pAppData->nHeight;
 	OMX_HANDLETYPE enc = pAppData->pEncHandle;
@@ -252,8 +261,8 @@ OMX_ERRORTYPE IL_ClientSetEncodeParams(IL_Client *pAppData)
 	OMX_VIDEO_PARAM_PROFILELEVELTYPE level;
 	initRecord(level, 1);
 	OMX_GetParameter(enc, OMX_IndexParamVideoProfileLevelCurrent, &level);
-	level.eProfile = OMX_VIDEO_AVCProfileMain;
-	level.eLevel = OMX_VIDEO_AVCLevel41;
+	level.eProfile = settings.eProfile;
+	level.eLevel = settings.eLevel;
 	err = OMX_SetParameter(enc, OMX_IndexParamVideoProfileLevelCurrent, &level);
 	if (err != OMX_ErrorNone)
 		IL_CLIENT_FATAL("failed to set encoder pfofile \n");
@@ -262,7 +271,7 @@ OMX_ERRORTYPE IL_ClientSetEncodeParams(IL_Client *pAppData)
 	initRecord(preset, 1);
 	OMX_GetParameter(enc, OMX_TI_IndexParamVideoEncoderPreset, &preset);
 	preset.eEncodingModePreset = OMX_Video_Enc_Med_Speed_High_Quality;
-	preset.eRateControlPreset = OMX_Video_RC_None;
+	preset.eRateControlPreset = settings.eRateControlPreset;
 	err = OMX_SetParameter(enc, OMX_TI_IndexParamVideoEncoderPreset, &preset);
 	if (err != OMX_ErrorNone)
 		IL_CLIENT_FATAL("failed to Encoder Preset \n");
@@ -295,7 +304,7 @@ OMX_ERRORTYPE IL_ClientSetEncodeParams(IL_Client *pAppData)
 	OMX_VIDEO_PARAM_BITRATETYPE rate;
 	initRecord(rate, 1);
 	OMX_GetParameter(enc, OMX_IndexParamVideoBitrate, &rate);
-	rate.eControlRate = OMX_Video_ControlRateConstant;
+	rate.eControlRate = settings.eControlRate;
 	rate.nTargetBitrate = pAppData->nBitRate;
 	err = OMX_SetParameter(enc, OMX_IndexParamVideoBitrate, &rate);
 	if (err != OMX_ErrorNone)
@@ -322,7 +331,7 @@ OMX_ERRORTYPE IL_ClientSetEncodeParams(IL_Client *pAppData)
 	return err;
 }
 
-void IL_ClientSetDisplayParams(IL_Client *pAppData)
+void IL_ClientSetDisplayParams(IL_Client *pAppData, const IL_ClientParamSettings &settings)
 {
 	const OMX_U32 w = pAppData->nWidth, h = pAppData->nHeight;
 	OMX_HANDLETYPE dis = pAppData->pDisHandle;
@@ -346,7 +355,8 @@ void IL_ClientSetDisplayParams(IL_Client *pAppData)
 	OMX_PARAM_VFDC_DRIVERINSTID inst;
 	initRecord(inst);
 	inst.nDrvInstID = OMX_VIDEO_DISPLAY_ID_HD0;
-	inst.eDispVencMode = h > 720 ? OMX_DC_MODE_1080P_60 : OMX_DC_MODE_720P_60;
+	const bool at720p = settings.b720pOnlyAt720Lines ? h == 720 : h <= 720;
+	inst.eDispVencMode = at720p ? OMX_DC_MODE_720P_60 : OMX_DC_MODE_1080P_60;
 	if (OMX_SetParameter(dis, OMX_TI_IndexParamVFDCDriverInstId, &inst) != OMX_ErrorNone)
 		IL_CLIENT_FATAL("failed to set driver mode to 1080P/I@60\n");
 	if (OMX_SetParameter(ctrl, OMX_TI_IndexParamVFDCDriverInstId, &inst) != OMX_ErrorNone)

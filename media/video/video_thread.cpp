@@ -108,7 +108,7 @@ bool createComponents(IL_Client *app)
 	if (!getHandle(app, &app->pTvpHandle, kDecoderControlName, app->capILComp))
 		return false;
 	puts(" control TVP compoenent is created ");
-	IL_ClientSetCaptureParams(app);
+	IL_ClientSetCaptureParams(app, gAvpipedParamSettings);
 	puts("enable capture output port ");
 	enablePort(app->pCapHandle, 0, app->capILComp);
 
@@ -128,7 +128,7 @@ bool createComponents(IL_Client *app)
 		return false;
 	app->encILComp->handle = app->pEncHandle;
 	puts(" encoder compoenent is created ");
-	IL_ClientSetEncodeParams(app);
+	IL_ClientSetEncodeParams(app, gAvpipedParamSettings);
 
 	/* The display controller reports through the display's record. */
 	getDisplayHandle(app, &app->pDisHandle, kDisplayName);
@@ -483,7 +483,7 @@ bool runPipeline(const VideoTaskArgs *args)
 	if (!createComponents(app))
 		return false;
 
-	IL_ClientSetDisplayParams(app);
+	IL_ClientSetDisplayParams(app, gAvpipedParamSettings);
 	puts("enable input port ");
 	enablePort(app->pDisHandle, 0, app->disILComp);
 
