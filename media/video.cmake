@@ -1,6 +1,7 @@
 # The video half of the media pipeline daemon: the OpenMAX IL client
-# framework, the video thread, the component parameter sets, the encoded
-# video output and the display-path snapshot grab.  Included by
+# framework, the video chain (shared with avpipe-test), the video thread, the
+# component parameter sets, the encoded video output and the display-path
+# snapshot grab.  Included by
 # media/CMakeLists.txt, which builds these sources into zol_media.
 set(ZOL_MEDIA_VIDEO_SOURCES
 	video/ilclient.cpp
@@ -11,6 +12,7 @@ set(ZOL_MEDIA_VIDEO_SOURCES
 	video/ilclient_pipe.cpp
 	video/peekat.cpp
 	video/video_grab.cpp
+	video/video_chain.cpp
 	video/video_output.cpp
 	video/video_thread.cpp)
 
