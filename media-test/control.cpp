@@ -6,11 +6,9 @@
  */
 #include "control.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <netinet/in.h>
 #include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -25,25 +23,17 @@ std::atomic<int> gZolStreamAudio{ 0 };
 namespace
 {
 
-int32_t word(const unsigned char (&packet)[ADMIN_PACKET_SIZE], unsigned int index)
-{
-	const unsigned char *p = packet + 4 * index;
-	return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-				    static_cast<uint32_t>(p[2]) << 16 |
-				    static_cast<uint32_t>(p[3]) << 24);
-}
-
 void applyNewConfig(const unsigned char (&packet)[ADMIN_PACKET_SIZE])
 {
 	puts("+++ got ZOLCMD_APPLYNEWCFG +++");
 	gAdminCmd = ZOLCMD_APPLYNEWCFG;
 	ConfigMsgQ cfg = {};
 	/* The datagram carries the interval before the interlace flag. */
-	cfg.frameWidth = word(packet, 1);
-	cfg.frameHeight = word(packet, 2);
-	cfg.frameInterval = word(packet, 3);
-	cfg.isInterlaced = word(packet, 4);
-	cfg.videoDetected = word(packet, 5);
+	cfg.frameWidth = AdminPacketWord(packet, 1);
+	cfg.frameHeight = AdminPacketWord(packet, 2);
+	cfg.frameInterval = AdminPacketWord(packet, 3);
+	cfg.isInterlaced = AdminPacketWord(packet, 4);
+	cfg.videoDetected = AdminPacketWord(packet, 5);
 	configureConfigMsgQClient(2, &cfg);
 }
 
@@ -64,42 +54,11 @@ void stop()
 		semp_post(gSnapshotZolSem);
 }
 
-int openAdminSocket()
-{
-	int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
-	if (fd < 0) {
-		puts("error on admin socket(...) call ");
-		fd = -1;
-	}
-	if (fd > 0) {
-		int yes = 1;
-		if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes)) < 0) {
-			puts("error on admin setsocketopt(...,SO_REUSEADDR,...) call ");
-			close(fd);
-			fd = -1;
-		}
-	}
-	if (fd > 0) {
-		struct sockaddr_in addr = {};
-		addr.sin_family = AF_INET;
-		addr.sin_port = htons(ZOL_ADMIN_PORT);
-		addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-		if (bind(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof(addr)) < 0) {
-			puts("error on admin bind(...) call ");
-			close(fd);
-			fd = -1;
-		}
-	}
-	if (fd < 1)
-		puts("something is very wrong. see earlier error traces");
-	return fd;
-}
-
 } // namespace
 
 bool AdminTestExecuteCommand(const unsigned char (&packet)[ADMIN_PACKET_SIZE])
 {
-	int code = word(packet, 0);
+	int code = AdminPacketWord(packet, 0);
 	switch (code) {
 	case ZOLCMD_START:
 		puts("received ZOLCMD_START");
@@ -123,7 +82,7 @@ bool AdminTestExecuteCommand(const unsigned char (&packet)[ADMIN_PACKET_SIZE])
 		break;
 	case ZOLCMD_SNAPSHOT:
 		/* The slot first: whoever sees 13 sees its slot. */
-		gAdminSlot = word(packet, 1);
+		gAdminSlot = AdminPacketWord(packet, 1);
 		gAdminCmd = ZOLCMD_SNAPSHOT;
 		break;
 	case ZOLCMD_STOPA:
@@ -148,7 +107,7 @@ bool AdminTestExecuteCommand(const unsigned char (&packet)[ADMIN_PACKET_SIZE])
 void *IL_ClientAdminControlTask(void *arg)
 {
 	(void)arg;
-	int fd = openAdminSocket();
+	int fd = AdminSocketOpen(ZOL_ADMIN_PORT);
 
 	/* Words that a short datagram does not reach keep the last values. */
 	unsigned char packet[ADMIN_PACKET_SIZE] = {};

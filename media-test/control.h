@@ -5,10 +5,8 @@
 #ifndef MEDIA_TEST_CONTROL_H
 #define MEDIA_TEST_CONTROL_H
 
+#include "admin_socket.h"
 #include "avpipe_test.h"
-
-/* Size of the receive buffer: eight words, of which six are read. */
-enum { ADMIN_PACKET_SIZE = 32 };
 
 /*
  * Carries out the command in the little-endian words of packet (code, then

@@ -6,10 +6,8 @@
  */
 #include "control.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
-#include <netinet/in.h>
 #include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,14 +29,6 @@ namespace
 {
 
 constexpr int kVideoBitrate = 3000000;
-
-int32_t word(const unsigned char (&packet)[ADMIN_PACKET_SIZE], unsigned int index)
-{
-	const unsigned char *p = packet + 4 * index;
-	return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-				    static_cast<uint32_t>(p[2]) << 16 |
-				    static_cast<uint32_t>(p[3]) << 24);
-}
 
 /*
  * A pipeline thread may end on its own (a failed set-up, an end of stream,
@@ -80,11 +70,11 @@ void applyNewConfig(const unsigned char (&packet)[ADMIN_PACKET_SIZE])
 	gAdminCmd = ZOLCMD_APPLYNEWCFG;
 	ConfigMsgQ cfg = {};
 	/* The datagram carries the interval before the interlace flag. */
-	cfg.frameWidth = word(packet, 1);
-	cfg.frameHeight = word(packet, 2);
-	cfg.frameInterval = word(packet, 3);
-	cfg.isInterlaced = word(packet, 4);
-	cfg.videoDetected = word(packet, 5);
+	cfg.frameWidth = AdminPacketWord(packet, 1);
+	cfg.frameHeight = AdminPacketWord(packet, 2);
+	cfg.frameInterval = AdminPacketWord(packet, 3);
+	cfg.isInterlaced = AdminPacketWord(packet, 4);
+	cfg.videoDetected = AdminPacketWord(packet, 5);
 	configureConfigMsgQClient(2, &cfg);
 }
 
@@ -107,8 +97,8 @@ void startVideoComponent(const unsigned char (&packet)[ADMIN_PACKET_SIZE], Admin
 		joinJpegThread(live);
 		gAdminCmd = ZOLCMD_START_VIDEO_COMPONENT;
 	}
-	startVideoPipeline(word(packet, 1), word(packet, 2), word(packet, 3), word(packet, 4),
-			   live);
+	startVideoPipeline(AdminPacketWord(packet, 1), AdminPacketWord(packet, 2),
+			   AdminPacketWord(packet, 3), AdminPacketWord(packet, 4), live);
 }
 
 void stopVideoComponent(AdminPipelines *live)
@@ -144,7 +134,7 @@ void startAudioComponent(const Args *args, const unsigned char (&packet)[ADMIN_P
 		puts("*** audio pipeline is running, start ignored ***");
 		return;
 	}
-	startAudioThread(args, word(packet, 1), live);
+	startAudioThread(args, AdminPacketWord(packet, 1), live);
 }
 
 void joinAudioThread(AdminPipelines *live)
@@ -171,7 +161,7 @@ void stopAudioComponent(AdminPipelines *live)
 void switchAudioComponent(const unsigned char (&packet)[ADMIN_PACKET_SIZE], AdminPipelines *live)
 {
 	puts("received ZOLCMD_SWITCH_AUDIO_COMPONENT");
-	gAudioSource = word(packet, 1);
+	gAudioSource = AdminPacketWord(packet, 1);
 	gAdminCmd = ZOLCMD_SWITCH_AUDIO_COMPONENT;
 	reapEnded(&live->audio, gAudioThreadId, gAudioStateZolSem);
 	if (live->audio) {
@@ -216,7 +206,7 @@ void AdminStartPipelines(const Args *args, AdminPipelines *live)
 bool AdminExecuteCommand(const Args *args, const unsigned char (&packet)[ADMIN_PACKET_SIZE],
 			 AdminPipelines *live)
 {
-	int code = word(packet, 0);
+	int code = AdminPacketWord(packet, 0);
 	switch (code) {
 	case ZOLCMD_START:
 		puts("received ZOLCMD_START");
@@ -236,7 +226,7 @@ bool AdminExecuteCommand(const Args *args, const unsigned char (&packet)[ADMIN_P
 		break;
 	case ZOLCMD_SNAPSHOT:
 		/* The slot first: whoever sees 13 sees its slot. */
-		gAdminSlot = word(packet, 1);
+		gAdminSlot = AdminPacketWord(packet, 1);
 		gAdminCmd = ZOLCMD_SNAPSHOT;
 		break;
 	case ZOLCMD_STOPA:
@@ -273,43 +263,12 @@ bool AdminExecuteCommand(const Args *args, const unsigned char (&packet)[ADMIN_P
 	return true;
 }
 
-static int openAdminSocket()
-{
-	int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
-	if (fd < 0) {
-		puts("error on admin socket(...) call ");
-		fd = -1;
-	}
-	if (fd > 0) {
-		int yes = 1;
-		if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes)) < 0) {
-			puts("error on admin setsocketopt(...,SO_REUSEADDR,...) call ");
-			close(fd);
-			fd = -1;
-		}
-	}
-	if (fd > 0) {
-		struct sockaddr_in addr = {};
-		addr.sin_family = AF_INET;
-		addr.sin_port = htons(ZOL_ADMIN_PORT);
-		addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-		if (bind(fd, reinterpret_cast<struct sockaddr *>(&addr), sizeof(addr)) < 0) {
-			puts("error on admin bind(...) call ");
-			close(fd);
-			fd = -1;
-		}
-	}
-	if (fd < 1)
-		puts("something is very wrong. see earlier error traces");
-	return fd;
-}
-
 void *IL_ClientAdminControlTask(void *ptArgs)
 {
 	const Args *args = static_cast<const Args *>(ptArgs);
 	AdminPipelines live;
 
-	int fd = openAdminSocket();
+	int fd = AdminSocketOpen(ZOL_ADMIN_PORT);
 	AdminStartPipelines(args, &live);
 
 	/* Words that a short datagram does not reach keep the last values. */

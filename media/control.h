@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "admin_socket.h"
 #include "avpiped.h"
 
 /* Pipeline threads that the control thread started and has not joined. */
@@ -16,9 +17,6 @@ struct AdminPipelines {
 	bool jpeg = false;
 	bool audio = false;
 };
-
-/* Size of the receive buffer: eight words, of which six are read. */
-enum { ADMIN_PACKET_SIZE = 32 };
 
 /*
  * Starts the snapshot, video and (when the command line asked for it)
