@@ -14,6 +14,7 @@ set(ZOL_MEDIA_VIDEO_SOURCES
 	video/video_grab.cpp
 	video/video_chain.cpp
 	video/video_output.cpp
+	video/video_udp_bridge.cpp
 	video/video_thread.cpp)
 
 # The tests of the video chain (tests/video) are added by tests/CMakeLists.txt.
