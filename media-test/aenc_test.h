@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "audio_udp_bridge.h"
 #include "avpipe_test.h"
 
 struct AENC_Client {
@@ -57,10 +58,6 @@ OMX_ERRORTYPE AENC_EmptyBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
 				   OMX_BUFFERHEADERTYPE *pBuffer);
 OMX_ERRORTYPE AENC_FillBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
 				  OMX_BUFFERHEADERTYPE *pBuffer);
-
-/* Audio UDP bridge (aenc_test.cpp). */
-int SetupAudioUdpBridge();
-int SendEncodedPkt2AudioUdpBridge(char *pkt, int len);
 
 extern std::atomic<AENC_Client *> gpAppData;
 

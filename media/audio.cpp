@@ -5,6 +5,7 @@
  * pipes; the thread makes every component call.
  */
 #include "audio.h"
+#include "video/ilclient.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -29,10 +30,7 @@ static pthread_attr_t gAudioThreadAttributes;
 static semp_t *port_sem = nullptr;
 static semp_t *state_sem = nullptr;
 
-static int gUdpAudioSockFd = -1;
-static const unsigned short gUdpAudioFramePort = ZOL_AUDIO_UDP_PORT;
-static struct sockaddr_in gUdpAudioTargetAddress;
-static int gAudioYES = 1;
+extern const unsigned short gUdpAudioFramePort = ZOL_AUDIO_UDP_PORT;
 static int gAudioFifoBridgeFd = -1;
 
 /*
@@ -47,7 +45,6 @@ static std::atomic<int> gAudioEventPipeWrite{ -1 };
 static std::atomic<bool> gAudioThreadActive{ false };
 
 static const OMX_U32 kStamp = 0xC0FFEE;
-static const size_t kMaxAudioDatagram = 65536;
 
 namespace
 {
@@ -154,35 +151,10 @@ void destroySem(semp_t **sem)
 
 } // namespace
 
+/* The encoder's errors are named as the video components' are. */
 const char *AENC_GetEncoderErrorString(OMX_ERRORTYPE error)
 {
-	static const char *const names[] = {
-		"OMX_ErrorInsufficientResources",
-		"OMX_ErrorUndefined",
-		"OMX_ErrorInvalidComponentName",
-		"OMX_ErrorComponentNotFound",
-		"OMX_ErrorInvalidComponent",
-		"OMX_ErrorBadParameter",
-		"OMX_ErrorNotImplemented",
-		"OMX_ErrorUnderflow",
-		"OMX_ErrorOverflow",
-		"OMX_ErrorHardware",
-		"OMX_ErrorInvalidState",
-		"OMX_ErrorStreamCorrupt",
-		"OMX_ErrorPortsNotCompatible",
-		"OMX_ErrorResourcesLost",
-		"OMX_ErrorNoMore",
-		"OMX_ErrorVersionMismatch",
-		"OMX_ErrorNotReady",
-		"OMX_ErrorTimeout",
-	};
-	if (error == OMX_ErrorNone)
-		return "OMX_ErrorNone";
-	OMX_U32 index =
-		static_cast<OMX_U32>(error) - static_cast<OMX_U32>(OMX_ErrorInsufficientResources);
-	if (index < sizeof(names) / sizeof(names[0]))
-		return names[index];
-	return "<unknown>";
+	return IL_ClientErrorToStr(error);
 }
 
 OMX_ERRORTYPE AENC_AllocateResources(AENC_Client *pAppData)
@@ -371,44 +343,6 @@ OMX_ERRORTYPE AENC_FillBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
 	ssize_t written;
 	return writeHeader(client->OpBuf_Pipe[1], pBuffer, &written) ? OMX_ErrorNone
 								     : OMX_ErrorNotReady;
-}
-
-int SetupAudioUdpBridge()
-{
-	memset(&gUdpAudioTargetAddress, 0, sizeof(gUdpAudioTargetAddress));
-	gUdpAudioTargetAddress.sin_family = AF_INET;
-	gUdpAudioTargetAddress.sin_port = htons(gUdpAudioFramePort);
-	gUdpAudioTargetAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-
-	gUdpAudioSockFd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
-	if (gUdpAudioSockFd < 0) {
-		puts("error on socket(...) call ");
-		gUdpAudioSockFd = -1;
-		return -1;
-	}
-	if (setsockopt(gUdpAudioSockFd, SOL_SOCKET, SO_REUSEADDR, &gAudioYES, sizeof(gAudioYES)) <
-	    0) {
-		puts("error on setsocketopt(...,SO_REUSEADDR,...) call ");
-		close(gUdpAudioSockFd);
-		gUdpAudioSockFd = -1;
-	}
-	return gUdpAudioSockFd;
-}
-
-int SendEncodedPkt2AudioUdpBridge(char *pkt, int len)
-{
-	size_t remaining = len > 0 ? static_cast<size_t>(len) : 0;
-	while (remaining > 0) {
-		size_t piece = remaining < kMaxAudioDatagram ? remaining : kMaxAudioDatagram;
-		ssize_t sent = sendto(gUdpAudioSockFd, pkt, piece, 0,
-				      reinterpret_cast<struct sockaddr *>(&gUdpAudioTargetAddress),
-				      sizeof(gUdpAudioTargetAddress));
-		if (sent != static_cast<ssize_t>(piece))
-			puts("*** retCode != bytes2send on (audio) sendto(...)");
-		pkt += piece;
-		remaining -= piece;
-	}
-	return 0;
 }
 
 int SetupAudioFifoBridge()

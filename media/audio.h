@@ -10,6 +10,7 @@
 #include <OMX_Core.h>
 #include <alsa/asoundlib.h>
 
+#include "audio_udp_bridge.h"
 #include "avpiped.h"
 
 struct AudioTaskArgs {
@@ -61,9 +62,7 @@ OMX_ERRORTYPE AENC_EmptyBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
 OMX_ERRORTYPE AENC_FillBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
 				  OMX_BUFFERHEADERTYPE *pBuffer);
 
-/* Audio UDP bridge, and a named-pipe bridge that nothing uses (audio.cpp). */
-int SetupAudioUdpBridge();
-int SendEncodedPkt2AudioUdpBridge(char *pkt, int len);
+/* A named-pipe bridge that nothing uses (audio.cpp). */
 int SetupAudioFifoBridge();
 int SendEncodedPkt2AudioFifoBridge(char *pkt, int len);
 
