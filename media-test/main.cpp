@@ -11,8 +11,7 @@
 #include <sched.h>
 
 #include "avpipe_test.h"
-#include "msgq.h"
-#include "msgq_config.h"
+#include "m3_startup.h"
 
 pthread_t gVideoThreadId;
 pthread_t gAudioThreadId;
@@ -116,20 +115,7 @@ int main(int argc, char **argv)
 
 	OMX_Init();
 
-	ConfigureUIA uia = {};
-	uia.enableAnalysisEvents = 0;
-	uia.debugLevel = 1;
-	uia.enableStatusLogger = 1;
-	configureUiaLoggerClient(2, &uia);
-	configureUiaLoggerClient(1, &uia);
-
-	ConfigMsgQ capture = {};
-	capture.frameWidth = args.h264_width;
-	capture.frameHeight = args.h264_height;
-	capture.isInterlaced = args.h264_interlaced;
-	capture.frameInterval = 16666;
-	capture.videoDetected = 1;
-	configureConfigMsgQClient(2, &capture);
+	M3SendStartUpConfig(args.h264_width, args.h264_height, args.h264_interlaced);
 
 	const bool withAudio = args.with_audio == 1;
 	bool audioStarted = false;

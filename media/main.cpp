@@ -10,8 +10,7 @@
 #include <unistd.h>
 
 #include "avpiped.h"
-#include "msgq.h"
-#include "msgq_config.h"
+#include "m3_startup.h"
 
 int main(int argc, char **argv)
 {
@@ -34,20 +33,7 @@ int main(int argc, char **argv)
 
 	OMX_Init();
 
-	ConfigureUIA uia = {};
-	uia.enableAnalysisEvents = 0;
-	uia.debugLevel = 1;
-	uia.enableStatusLogger = 1;
-	configureUiaLoggerClient(2, &uia);
-	configureUiaLoggerClient(1, &uia);
-
-	ConfigMsgQ capture = {};
-	capture.frameWidth = args.h264_width;
-	capture.frameHeight = args.h264_height;
-	capture.isInterlaced = args.video_interlaced;
-	capture.frameInterval = 16666;
-	capture.videoDetected = 1;
-	configureConfigMsgQClient(2, &capture);
+	M3SendStartUpConfig(args.h264_width, args.h264_height, args.video_interlaced);
 
 	/* Without a control thread there is no handle to wait for. */
 	int started = StartAdminControlThread(&args);
