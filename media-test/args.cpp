@@ -4,6 +4,7 @@
 #include <cstring>
 #include <getopt.h>
 
+#include "args_options.h"
 #include "avpipe_test.h"
 
 std::atomic<int> gWithAudio{ 0 };
@@ -34,41 +35,11 @@ void usage(Args *args)
 
 int parse_args(int argc, char **argv, Args *args)
 {
-	static const struct option longOptions[] = {
-		{ "interlaced", required_argument, nullptr, 'i' },
-		{ "width", required_argument, nullptr, 'w' },
-		{ "height", required_argument, nullptr, 'h' },
-		{ "framerate", required_argument, nullptr, 'f' },
-		{ "audio", required_argument, nullptr, 'a' },
-		{ nullptr, 0, nullptr, 0 },
-	};
-
-	for (;;) {
-		int c = getopt_long(argc, argv, "i:w:h:f:a:", longOptions, nullptr);
-		if (c == -1)
-			break;
-		switch (c) {
-		case 'i':
-			args->h264_interlaced = atoi(optarg);
-			break;
-		case 'w':
-			args->h264_width = atoi(optarg);
-			break;
-		case 'h':
-			args->h264_height = atoi(optarg);
-			break;
-		case 'f':
-			args->h264_framerate = atoi(optarg);
-			break;
-		case 'a':
-			printf("*** processing <audio> option 1n ***\n");
-			args->with_audio = atoi(optarg);
-			printf("*** processing <audio> option 2n ***\n");
-			break;
-		default:
-			usage(args);
-		}
-	}
+	const ArgsOptionFields fields = { &args->h264_interlaced, &args->h264_width,
+					  &args->h264_height, &args->h264_framerate,
+					  &args->with_audio };
+	if (!ArgsParseOptions(argc, argv, fields))
+		usage(args);
 
 	gWithAudio = args->with_audio;
 	copyText(args->aac_codec, "aaclc");
