@@ -5,6 +5,7 @@
  * pipes; the thread makes every component call.
  */
 #include "audio.h"
+#include "aenc_pipes.h"
 #include "video/ilclient.h"
 
 #include <arpa/inet.h>
@@ -70,40 +71,6 @@ OMX_AUDIO_AACSTREAMFORMATTYPE streamFormat(const char *format)
 	if (strcmp(format, "ADIF") == 0)
 		return OMX_AUDIO_AACStreamFormatADIF;
 	return OMX_AUDIO_AACStreamFormatMP2ADTS;
-}
-
-bool writeEvent(int fd, OMX_U32 code)
-{
-	unsigned char bytes[4] = { static_cast<unsigned char>(code),
-				   static_cast<unsigned char>(code >> 8),
-				   static_cast<unsigned char>(code >> 16),
-				   static_cast<unsigned char>(code >> 24) };
-	return fd >= 0 && write(fd, bytes, sizeof(bytes)) == static_cast<ssize_t>(sizeof(bytes));
-}
-
-/* Returns the code, or -1 when none could be read. */
-long readEvent(int fd)
-{
-	unsigned char bytes[4];
-	if (read(fd, bytes, sizeof(bytes)) != static_cast<ssize_t>(sizeof(bytes)))
-		return -1;
-	return static_cast<long>(
-		static_cast<OMX_U32>(bytes[0]) | static_cast<OMX_U32>(bytes[1]) << 8 |
-		static_cast<OMX_U32>(bytes[2]) << 16 | static_cast<OMX_U32>(bytes[3]) << 24);
-}
-
-bool writeHeader(int fd, OMX_BUFFERHEADERTYPE *header, ssize_t *written)
-{
-	*written = write(fd, &header, sizeof(header));
-	return *written == static_cast<ssize_t>(sizeof(header));
-}
-
-OMX_BUFFERHEADERTYPE *readHeader(int fd)
-{
-	OMX_BUFFERHEADERTYPE *header = nullptr;
-	if (read(fd, &header, sizeof(header)) != static_cast<ssize_t>(sizeof(header)))
-		return nullptr;
-	return header;
 }
 
 void putLe32(OMX_U8 *at, OMX_U32 value)
@@ -301,7 +268,7 @@ OMX_ERRORTYPE AENC_EventHandler(OMX_HANDLETYPE hComponent, OMX_PTR pAppData, OMX
 		}
 		return OMX_ErrorNone;
 	case OMX_EventError: {
-		if (!writeEvent(client->Event_Pipe[1], AENC_EVENT_ERROR))
+		if (!AENC_PipeWriteEvent(client->Event_Pipe[1], AENC_EVENT_ERROR))
 			return OMX_ErrorNotReady;
 		OMX_ERRORTYPE err = OMX_GetState(hComponent, &client->eState);
 		/* A state change that is waited for will not complete. */
@@ -314,8 +281,9 @@ OMX_ERRORTYPE AENC_EventHandler(OMX_HANDLETYPE hComponent, OMX_PTR pAppData, OMX
 	case OMX_EventPortSettingsChanged:
 		return AENC_ChangePortSettings(client);
 	case OMX_EventBufferFlag:
-		return writeEvent(client->Event_Pipe[1], AENC_EVENT_END) ? OMX_ErrorNone
-									 : OMX_ErrorNotReady;
+		return AENC_PipeWriteEvent(client->Event_Pipe[1], AENC_EVENT_END)
+			       ? OMX_ErrorNone
+			       : OMX_ErrorNotReady;
 	default:
 		return OMX_ErrorNone;
 	}
@@ -327,7 +295,7 @@ OMX_ERRORTYPE AENC_EmptyBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
 	(void)hComponent;
 	AENC_Client *client = static_cast<AENC_Client *>(pAppData);
 	ssize_t written;
-	if (!writeHeader(client->IpBuf_Pipe[1], pBuffer, &written)) {
+	if (!AENC_PipeWriteHeader(client->IpBuf_Pipe[1], pBuffer, &written)) {
 		printf("EBD error: %d / %d\n", static_cast<int>(written),
 		       static_cast<int>(sizeof(pBuffer)));
 		return OMX_ErrorNotReady;
@@ -341,8 +309,8 @@ OMX_ERRORTYPE AENC_FillBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
 	(void)hComponent;
 	AENC_Client *client = static_cast<AENC_Client *>(pAppData);
 	ssize_t written;
-	return writeHeader(client->OpBuf_Pipe[1], pBuffer, &written) ? OMX_ErrorNone
-								     : OMX_ErrorNotReady;
+	return AENC_PipeWriteHeader(client->OpBuf_Pipe[1], pBuffer, &written) ? OMX_ErrorNone
+									      : OMX_ErrorNotReady;
 }
 
 int SetupAudioFifoBridge()
@@ -375,7 +343,7 @@ void SignalProcess(int sig)
 	(void)sig;
 	/* Runs as a signal handler too: one atomic load and one write(2). */
 	if (gAudioThreadActive.load())
-		writeEvent(gAudioEventPipeWrite.load(), AENC_EVENT_END);
+		AENC_PipeWriteEvent(gAudioEventPipeWrite.load(), AENC_EVENT_END);
 }
 
 void *OMX_Audio_Encode(void *args)
@@ -476,7 +444,7 @@ void *OMX_Audio_Encode(void *args)
 		FD_SET(fd, &readable);
 		struct timeval none = { 0, 0 };
 		if (select(fd + 1, &readable, nullptr, nullptr, &none) > 0) {
-			long code = readEvent(fd);
+			long code = AENC_PipeReadEvent(fd);
 			if (code == AENC_EVENT_ERROR) {
 				puts("Encoder returned an error while creating. Check your input "
 				     "parameters");
@@ -484,7 +452,7 @@ void *OMX_Audio_Encode(void *args)
 			}
 			/* A stop asked for meanwhile is left for the main loop. */
 			if (code == AENC_EVENT_END)
-				writeEvent(client->Event_Pipe[1], AENC_EVENT_END);
+				AENC_PipeWriteEvent(client->Event_Pipe[1], AENC_EVENT_END);
 		}
 	}
 
@@ -550,7 +518,7 @@ void *OMX_Audio_Encode(void *args)
 		}
 
 		if (FD_ISSET(client->Event_Pipe[0], &readable)) {
-			long code = readEvent(client->Event_Pipe[0]);
+			long code = AENC_PipeReadEvent(client->Event_Pipe[0]);
 			if (code == AENC_EVENT_END) {
 				printf("\nEnd of (audio) stream processed");
 				fflush(stdout);
@@ -576,7 +544,7 @@ void *OMX_Audio_Encode(void *args)
 		}
 
 		if (FD_ISSET(client->OpBuf_Pipe[0], &readable)) {
-			OMX_BUFFERHEADERTYPE *out = readHeader(client->OpBuf_Pipe[0]);
+			OMX_BUFFERHEADERTYPE *out = AENC_PipeReadHeader(client->OpBuf_Pipe[0]);
 			if (out) {
 				bool stamped = out->nAllocLen >= 4;
 				if (stamped && getLe32(out->pBuffer) == kStamp)
@@ -604,7 +572,7 @@ void *OMX_Audio_Encode(void *args)
 		}
 
 		if (FD_ISSET(client->IpBuf_Pipe[0], &readable)) {
-			OMX_BUFFERHEADERTYPE *in = readHeader(client->IpBuf_Pipe[0]);
+			OMX_BUFFERHEADERTYPE *in = AENC_PipeReadHeader(client->IpBuf_Pipe[0]);
 			if (in) {
 				AENC_FillData(client, in);
 				err = OMX_EmptyThisBuffer(client->pHandle, in);
