@@ -27,8 +27,6 @@ std::atomic<AENC_Client *> gpAppData{ nullptr };
 static semp_t *port_sem = nullptr;
 static semp_t *state_sem = nullptr;
 
-extern const unsigned short gUdpAudioFramePort = ZOL_AUDIO_UDP_PORT;
-
 /*
  * The event pipe lives as long as the process: a stop request written while
  * the thread is still setting up, or while it tears down, never meets a

@@ -17,6 +17,7 @@
 
 #include "common/semp.h"
 #include "video/ilclient_params.h"
+#include "zol_ports.h"
 
 /* Settings of the run, owned by main for the life of the process. */
 struct Args {
@@ -48,13 +49,6 @@ enum {
 	ZOLCMD_STOPA = 20,
 	ZOLCMD_STOPV = 21,
 	ZOLCMD_APPLYNEWCFG = 30,
-};
-
-/* UDP ports on 127.0.0.1, the media daemon's. */
-enum {
-	ZOL_ADMIN_PORT = 31415,
-	ZOL_VIDEO_UDP_PORT = 27182,
-	ZOL_AUDIO_UDP_PORT = 27183,
 };
 
 /* Fixed settings of the bench. */

@@ -31,7 +31,6 @@ static pthread_attr_t gAudioThreadAttributes;
 static semp_t *port_sem = nullptr;
 static semp_t *state_sem = nullptr;
 
-extern const unsigned short gUdpAudioFramePort = ZOL_AUDIO_UDP_PORT;
 static int gAudioFifoBridgeFd = -1;
 
 /*

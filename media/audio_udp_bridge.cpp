@@ -1,5 +1,7 @@
 #include "audio_udp_bridge.h"
 
+#include "zol_ports.h"
+
 #include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,8 @@
 #include <unistd.h>
 
 int gUdpAudioSockFd = -1;
+
+static const unsigned short gUdpAudioFramePort = ZOL_AUDIO_UDP_PORT;
 
 static struct sockaddr_in gUdpAudioTargetAddress;
 static int gAudioYES = 1;

@@ -15,6 +15,7 @@
 #include <pthread.h>
 
 #include "common/semp.h"
+#include "zol_ports.h"
 
 /* Settings of the run, owned by main for the life of the process. */
 struct Args {
@@ -49,13 +50,6 @@ enum {
 	ZOLCMD_START_AUDIO_COMPONENT = 103,
 	ZOLCMD_STOP_AUDIO_COMPONENT = 104,
 	ZOLCMD_SWITCH_AUDIO_COMPONENT = 105,
-};
-
-/* UDP ports on 127.0.0.1. */
-enum {
-	ZOL_ADMIN_PORT = 31415,
-	ZOL_VIDEO_UDP_PORT = 27182,
-	ZOL_AUDIO_UDP_PORT = 27183,
 };
 
 /*

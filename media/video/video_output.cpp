@@ -15,7 +15,6 @@
 #include <stdio.h>
 #include <unistd.h>
 
-uint16_t gUdpVideoFramePort = ZOL_VIDEO_UDP_PORT;
 int gVideoFifoBridgeFd = -1;
 
 namespace

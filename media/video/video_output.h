@@ -17,7 +17,6 @@ enum { ZOL_VIDEO_UDP_PIECE = 49152 };
 /* Largest piece of one write into the video FIFO. */
 enum { ZOL_VIDEO_FIFO_PIECE = 65536 };
 
-/* The bridge (video_udp_bridge.cpp) sends to the daemon's own port. */
 extern int gUdpVideoSockFd;
 extern uint16_t gUdpVideoFramePort;
 extern struct sockaddr_in gUdpVideoTargetAddress;

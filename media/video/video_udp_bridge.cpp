@@ -1,8 +1,10 @@
 /*
- * The UDP bridge of the encoded video: datagrams to 127.0.0.1 on the
- * daemon's port (gUdpVideoFramePort), no framing of their own.
+ * The UDP bridge of the encoded video: datagrams to 127.0.0.1:27182, no
+ * framing of their own.
  */
 #include "video/video_output.h"
+
+#include "zol_ports.h"
 
 #include <arpa/inet.h>
 #include <stdio.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 int gUdpVideoSockFd = -1;
+uint16_t gUdpVideoFramePort = ZOL_VIDEO_UDP_PORT;
 struct sockaddr_in gUdpVideoTargetAddress;
 
 int SetupVideoUdpBridge()
