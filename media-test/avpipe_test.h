@@ -15,6 +15,7 @@
 #include <atomic>
 #include <pthread.h>
 
+#include "admin_commands.h"
 #include "common/semp.h"
 #include "video/ilclient_params.h"
 #include "zol_ports.h"
@@ -36,19 +37,6 @@ struct Args {
 	int h264_interlaced;
 	char h264_mode[16];
 	int with_audio;
-};
-
-/* Command codes of the control datagram that this daemon serves. */
-enum {
-	ZOLCMD_START = 7,
-	ZOLCMD_STOP = 9,
-	ZOLCMD_WRITE = 10,
-	ZOLCMD_STARTA = 11,
-	ZOLCMD_STARTV = 12,
-	ZOLCMD_SNAPSHOT = 13,
-	ZOLCMD_STOPA = 20,
-	ZOLCMD_STOPV = 21,
-	ZOLCMD_APPLYNEWCFG = 30,
 };
 
 /* Fixed settings of the bench. */

@@ -13,7 +13,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "msgq_config.h"
 
 std::atomic<int> gAdminCmd{ -1 };
 std::atomic<int> gAdminSlot{ 0 };
@@ -22,20 +21,6 @@ std::atomic<int> gZolStreamAudio{ 0 };
 
 namespace
 {
-
-void applyNewConfig(const unsigned char (&packet)[ADMIN_PACKET_SIZE])
-{
-	puts("+++ got ZOLCMD_APPLYNEWCFG +++");
-	gAdminCmd = ZOLCMD_APPLYNEWCFG;
-	ConfigMsgQ cfg = {};
-	/* The datagram carries the interval before the interlace flag. */
-	cfg.frameWidth = AdminPacketWord(packet, 1);
-	cfg.frameHeight = AdminPacketWord(packet, 2);
-	cfg.frameInterval = AdminPacketWord(packet, 3);
-	cfg.isInterlaced = AdminPacketWord(packet, 4);
-	cfg.videoDetected = AdminPacketWord(packet, 5);
-	configureConfigMsgQClient(2, &cfg);
-}
 
 /*
  * The bitstream writer sees 9 at its next buffer and releases the video
@@ -60,11 +45,6 @@ bool AdminTestExecuteCommand(const unsigned char (&packet)[ADMIN_PACKET_SIZE])
 {
 	int code = AdminPacketWord(packet, 0);
 	switch (code) {
-	case ZOLCMD_START:
-		puts("received ZOLCMD_START");
-		gZolStreamVideo = 1;
-		gZolStreamAudio = 1;
-		break;
 	case ZOLCMD_STOP:
 		stop();
 		return false;
@@ -72,33 +52,10 @@ bool AdminTestExecuteCommand(const unsigned char (&packet)[ADMIN_PACKET_SIZE])
 		puts("received ZOLCMD_WRITE");
 		gAdminCmd = ZOLCMD_WRITE;
 		break;
-	case ZOLCMD_STARTA:
-		puts("received ZOLCMD_STARTA");
-		gZolStreamAudio = 1;
-		break;
-	case ZOLCMD_STARTV:
-		puts("received ZOLCMD_STARTV");
-		gZolStreamVideo = 1;
-		break;
-	case ZOLCMD_SNAPSHOT:
-		/* The slot first: whoever sees 13 sees its slot. */
-		gAdminSlot = AdminPacketWord(packet, 1);
-		gAdminCmd = ZOLCMD_SNAPSHOT;
-		break;
-	case ZOLCMD_STOPA:
-		puts("received ZOLCMD_STOPA");
-		gZolStreamAudio = 0;
-		break;
-	case ZOLCMD_STOPV:
-		puts("received ZOLCMD_STOPV");
-		gZolStreamVideo = 0;
-		break;
-	case ZOLCMD_APPLYNEWCFG:
-		applyNewConfig(packet);
-		break;
 	default:
-		printf("received admin cmd [0x%08X], ignoring it ...\n",
-		       static_cast<unsigned int>(code));
+		if (!AdminExecuteStreamCommand(code, packet))
+			printf("received admin cmd [0x%08X], ignoring it ...\n",
+			       static_cast<unsigned int>(code));
 		break;
 	}
 	return true;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <pthread.h>
 
+#include "admin_commands.h"
 #include "common/semp.h"
 #include "zol_ports.h"
 
@@ -34,17 +35,8 @@ struct Args {
 };
 typedef Args IL_ARGS;
 
-/* Command codes of the control datagram. */
+/* Command codes of the control datagram beyond those of admin_commands.h. */
 enum {
-	ZOLCMD_START = 7,
-	ZOLCMD_STOP = 9,
-	ZOLCMD_WRITE = 10,
-	ZOLCMD_STARTA = 11,
-	ZOLCMD_STARTV = 12,
-	ZOLCMD_SNAPSHOT = 13,
-	ZOLCMD_STOPA = 20,
-	ZOLCMD_STOPV = 21,
-	ZOLCMD_APPLYNEWCFG = 30,
 	ZOLCMD_START_VIDEO_COMPONENT = 101,
 	ZOLCMD_STOP_VIDEO_COMPONENT = 102,
 	ZOLCMD_START_AUDIO_COMPONENT = 103,

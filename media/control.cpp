@@ -12,7 +12,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "msgq_config.h"
 
 std::atomic<int> gAdminCmd{ -1 };
 std::atomic<int> gAdminSlot{ 0 };
@@ -62,20 +61,6 @@ void startAudioThread(const Args *args, int audioType, AdminPipelines *live)
 {
 	live->audio = StartAudioThread(args->aac_codec, args->aac_channels, args->aac_bitrate,
 				       args->aac_samplerate, args->aac_format, audioType) == 0;
-}
-
-void applyNewConfig(const unsigned char (&packet)[ADMIN_PACKET_SIZE])
-{
-	puts("+++ got ZOLCMD_APPLYNEWCFG +++");
-	gAdminCmd = ZOLCMD_APPLYNEWCFG;
-	ConfigMsgQ cfg = {};
-	/* The datagram carries the interval before the interlace flag. */
-	cfg.frameWidth = AdminPacketWord(packet, 1);
-	cfg.frameHeight = AdminPacketWord(packet, 2);
-	cfg.frameInterval = AdminPacketWord(packet, 3);
-	cfg.isInterlaced = AdminPacketWord(packet, 4);
-	cfg.videoDetected = AdminPacketWord(packet, 5);
-	configureConfigMsgQClient(2, &cfg);
 }
 
 void startVideoComponent(const unsigned char (&packet)[ADMIN_PACKET_SIZE], AdminPipelines *live)
@@ -208,38 +193,9 @@ bool AdminExecuteCommand(const Args *args, const unsigned char (&packet)[ADMIN_P
 {
 	int code = AdminPacketWord(packet, 0);
 	switch (code) {
-	case ZOLCMD_START:
-		puts("received ZOLCMD_START");
-		gZolStreamVideo = 1;
-		gZolStreamAudio = 1;
-		break;
 	case ZOLCMD_STOP:
 		stopDaemon(live);
 		return false;
-	case ZOLCMD_STARTA:
-		puts("received ZOLCMD_STARTA");
-		gZolStreamAudio = 1;
-		break;
-	case ZOLCMD_STARTV:
-		puts("received ZOLCMD_STARTV");
-		gZolStreamVideo = 1;
-		break;
-	case ZOLCMD_SNAPSHOT:
-		/* The slot first: whoever sees 13 sees its slot. */
-		gAdminSlot = AdminPacketWord(packet, 1);
-		gAdminCmd = ZOLCMD_SNAPSHOT;
-		break;
-	case ZOLCMD_STOPA:
-		puts("received ZOLCMD_STOPA");
-		gZolStreamAudio = 0;
-		break;
-	case ZOLCMD_STOPV:
-		puts("received ZOLCMD_STOPV");
-		gZolStreamVideo = 0;
-		break;
-	case ZOLCMD_APPLYNEWCFG:
-		applyNewConfig(packet);
-		break;
 	case ZOLCMD_START_VIDEO_COMPONENT:
 		startVideoComponent(packet, live);
 		break;
@@ -256,8 +212,9 @@ bool AdminExecuteCommand(const Args *args, const unsigned char (&packet)[ADMIN_P
 		switchAudioComponent(packet, live);
 		break;
 	default:
-		printf("received admin cmd [0x%08X], ignoring it ...\n",
-		       static_cast<unsigned int>(code));
+		if (!AdminExecuteStreamCommand(code, packet))
+			printf("received admin cmd [0x%08X], ignoring it ...\n",
+			       static_cast<unsigned int>(code));
 		break;
 	}
 	return true;
