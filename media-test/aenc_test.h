@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "aenc_client.h"
 #include "audio_udp_bridge.h"
 #include "avpipe_test.h"
 
@@ -40,31 +41,7 @@ struct AENC_Client {
 	int InputDataReadSize;
 };
 
-/* Event codes on the event pipe. */
-enum {
-	AENC_EVENT_ERROR = 4,
-	AENC_EVENT_END = 8,
-};
-
-/* Encoder client (aenc_test.cpp). */
-OMX_ERRORTYPE AENC_SetParamPortDefinition(AENC_Client *pAppData);
-OMX_ERRORTYPE AENC_AllocateResources(AENC_Client *pAppData);
-void AENC_FreeResources(AENC_Client *pAppData);
-OMX_ERRORTYPE AENC_ChangePortSettings(AENC_Client *pAppData);
-const char *AENC_GetEncoderErrorString(OMX_ERRORTYPE error);
-OMX_ERRORTYPE AENC_EventHandler(OMX_HANDLETYPE hComponent, OMX_PTR pAppData, OMX_EVENTTYPE eEvent,
-				OMX_U32 nData1, OMX_U32 nData2, OMX_PTR pEventData);
-OMX_ERRORTYPE AENC_EmptyBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
-				   OMX_BUFFERHEADERTYPE *pBuffer);
-OMX_ERRORTYPE AENC_FillBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
-				  OMX_BUFFERHEADERTYPE *pBuffer);
-
-extern std::atomic<AENC_Client *> gpAppData;
-
 /* ALSA capture from the device "default" (alsa_test.cpp). */
-extern snd_pcm_t *record_handle;
 OMX_ERRORTYPE ConfigureAudioDriver(int channels, int samplerate, int period_size);
-OMX_U32 AAC_Read_InputData(AENC_Client *pAppData, OMX_BUFFERHEADERTYPE *pBufHdr);
-OMX_U32 AENC_FillData(AENC_Client *pAppData, OMX_BUFFERHEADERTYPE *pBufHdr);
 
 #endif

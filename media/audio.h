@@ -10,6 +10,7 @@
 #include <OMX_Core.h>
 #include <alsa/asoundlib.h>
 
+#include "aenc_client.h"
 #include "audio_udp_bridge.h"
 #include "avpiped.h"
 
@@ -43,40 +44,17 @@ struct AENC_Client {
 	int InputDataReadSize;
 };
 
-/* Event codes on the event pipe. */
-enum {
-	AENC_EVENT_ERROR = 4,
-	AENC_EVENT_END = 8,
-};
-
-/* Encoder client (audio.cpp). */
-OMX_ERRORTYPE AENC_SetParamPortDefinition(AENC_Client *pAppData);
-OMX_ERRORTYPE AENC_AllocateResources(AENC_Client *pAppData);
-void AENC_FreeResources(AENC_Client *pAppData);
-OMX_ERRORTYPE AENC_ChangePortSettings(AENC_Client *pAppData);
-const char *AENC_GetEncoderErrorString(OMX_ERRORTYPE error);
-OMX_ERRORTYPE AENC_EventHandler(OMX_HANDLETYPE hComponent, OMX_PTR pAppData, OMX_EVENTTYPE eEvent,
-				OMX_U32 nData1, OMX_U32 nData2, OMX_PTR pEventData);
-OMX_ERRORTYPE AENC_EmptyBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
-				   OMX_BUFFERHEADERTYPE *pBuffer);
-OMX_ERRORTYPE AENC_FillBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
-				  OMX_BUFFERHEADERTYPE *pBuffer);
-
 /* A named-pipe bridge that nothing uses (audio.cpp). */
 int SetupAudioFifoBridge();
 int SendEncodedPkt2AudioFifoBridge(char *pkt, int len);
 
-extern std::atomic<AENC_Client *> gpAppData;
 extern AudioTaskArgs gAudioARGS;
 
 /*
  * ALSA capture (alsa.cpp).  record_handle is opened and closed only by the
  * audio thread; ShootALSA on the control thread reaches it under a lock.
  */
-extern snd_pcm_t *record_handle;
 OMX_ERRORTYPE ConfigureAudioDriver(int channels, int samplerate, int period_size, int audio_type);
-OMX_U32 AAC_Read_InputData(AENC_Client *pAppData, OMX_BUFFERHEADERTYPE *pBufHdr);
-OMX_U32 AENC_FillData(AENC_Client *pAppData, OMX_BUFFERHEADERTYPE *pBufHdr);
 void CloseAudioDriver();
 
 /*
