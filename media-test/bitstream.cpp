@@ -8,9 +8,8 @@
 
 #include "avpipe_test.h"
 #include "video/ilclient_pipe.h"
+#include "video/output_wait.h"
 
-#include <errno.h>
-#include <poll.h>
 #include <sched.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -18,32 +17,9 @@
 namespace
 {
 
-/*
- * How often a waiting writer looks for a stop: a chain whose encoder
- * produces nothing (no input signal) must still end on a stop command.
- */
-const int kStopPollMs = 100;
-
-enum class Wait { Buffer, Stop, Broken };
-
-/* Next filled encoder buffer, or a stop seen while none came. */
-Wait nextBuffer(int fd, OMX_BUFFERHEADERTYPE **header)
+bool stopRequested()
 {
-	for (;;) {
-		struct pollfd pfd = { fd, POLLIN, 0 };
-		int n = poll(&pfd, 1, kStopPollMs);
-		if (n < 0 && errno != EINTR)
-			return Wait::Broken;
-		if (n <= 0) {
-			if (gAdminCmd.load() == ZOLCMD_STOP)
-				return Wait::Stop;
-			continue;
-		}
-		if (!IL_ClientPipeRead(fd, header, sizeof(*header)))
-			return Wait::Broken;
-		if (*header)
-			return Wait::Buffer;
-	}
+	return gAdminCmd.load() == ZOLCMD_STOP;
 }
 
 /*
@@ -81,10 +57,10 @@ void *IL_ClientOutputBitStreamWriteTask(void *arg)
 
 	for (;;) {
 		OMX_BUFFERHEADERTYPE *header = nullptr;
-		Wait w = nextBuffer(filled, &header);
-		if (w == Wait::Broken)
+		VideoOutputWait w = VideoOutputNextBuffer(filled, &header, stopRequested);
+		if (w == VideoOutputWait::Broken)
 			return enc;
-		if (w == Wait::Buffer) {
+		if (w == VideoOutputWait::Buffer) {
 			if (gAdminCmd.load() == ZOLCMD_WRITE)
 				record(app, header, &frameCounter);
 			if (gZolStreamVideo.load())
@@ -92,7 +68,7 @@ void *IL_ClientOutputBitStreamWriteTask(void *arg)
 							      static_cast<int>(header->nFilledLen));
 			sched_yield();
 		}
-		if (w == Wait::Stop || gAdminCmd.load() == ZOLCMD_STOP) {
+		if (w == VideoOutputWait::Stop || gAdminCmd.load() == ZOLCMD_STOP) {
 			puts("VideoStreamWriteTask - exiting ...");
 			/* Releases the video thread into its teardown. */
 			semp_post(enc->eos);

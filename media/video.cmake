@@ -10,6 +10,7 @@ set(ZOL_MEDIA_VIDEO_SOURCES
 	video/ilclient_fatal.cpp
 	video/ilclient_params.cpp
 	video/ilclient_pipe.cpp
+	video/output_wait.cpp
 	video/peekat.cpp
 	video/video_grab.cpp
 	video/video_chain.cpp

@@ -7,10 +7,9 @@
 #include "avpiped.h"
 #include "nqPath.h"
 #include "video/ilclient_pipe.h"
+#include "video/output_wait.h"
 
-#include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sched.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -20,38 +19,10 @@ int gVideoFifoBridgeFd = -1;
 namespace
 {
 
-/*
- * How often a waiting output task looks for a stop: a pipeline whose encoder
- * produces nothing (no input signal) must still end on a stop command.
- */
-const int kStopPollMs = 100;
-
 bool stopRequested()
 {
 	int cmd = gAdminCmd.load();
 	return cmd == ZOLCMD_STOP || cmd == ZOLCMD_STOP_VIDEO_COMPONENT;
-}
-
-enum class Wait { Buffer, Stop, Broken };
-
-/* Next filled encoder buffer, or a stop seen while none came. */
-Wait nextBuffer(int fd, OMX_BUFFERHEADERTYPE **header)
-{
-	for (;;) {
-		struct pollfd pfd = { fd, POLLIN, 0 };
-		int n = poll(&pfd, 1, kStopPollMs);
-		if (n < 0 && errno != EINTR)
-			return Wait::Broken;
-		if (n <= 0) {
-			if (stopRequested())
-				return Wait::Stop;
-			continue;
-		}
-		if (!IL_ClientPipeRead(fd, header, sizeof(*header)))
-			return Wait::Broken;
-		if (*header)
-			return Wait::Buffer;
-	}
 }
 
 void closeVideoSocket()
@@ -104,12 +75,12 @@ void *IL_ClientOutputVideoStreamTask(void *threadsArg)
 
 	for (;;) {
 		OMX_BUFFERHEADERTYPE *header = nullptr;
-		Wait w = nextBuffer(filled, &header);
-		if (w == Wait::Broken) {
+		VideoOutputWait w = VideoOutputNextBuffer(filled, &header, stopRequested);
+		if (w == VideoOutputWait::Broken) {
 			closeVideoSocket();
 			return enc;
 		}
-		if (w == Wait::Buffer) {
+		if (w == VideoOutputWait::Buffer) {
 			if (gZolStreamVideo.load())
 				SendEncodedPkt2VideoUdpBridge(header->pBuffer, header->nFilledLen);
 			sched_yield();
