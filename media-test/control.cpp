@@ -13,7 +13,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-
 std::atomic<int> gAdminCmd{ -1 };
 std::atomic<int> gAdminSlot{ 0 };
 std::atomic<int> gZolStreamVideo{ 0 };
