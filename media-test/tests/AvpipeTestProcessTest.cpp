@@ -6,32 +6,25 @@
  * AAC are decoded with libavcodec, snapshots with libjpeg; the settings the
  * components received are read from the simulated firmware's trace.
  */
-#include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
 #include <initializer_list>
-#include <netinet/in.h>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
+
+#include "DaemonHarness.h"
 
 namespace
 {
@@ -40,21 +33,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<unsigned char>;
-
-bool isolated()
-{
-	char self[64] = {}, init[64] = {};
-	ssize_t a = readlink("/proc/self/ns/net", self, sizeof(self) - 1);
-	ssize_t b = readlink("/proc/1/ns/net", init, sizeof(init) - 1);
-	return a > 0 && (b <= 0 || std::string(self) != std::string(init));
-}
-
-std::string readFile(const std::string &path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 /* The texts appear in this order (other threads may print in between). */
 bool inOrder(const std::string &text, std::initializer_list<const char *> parts)
@@ -68,65 +46,6 @@ bool inOrder(const std::string &text, std::initializer_list<const char *> parts)
 	}
 	return true;
 }
-
-/* A UDP receiver on one of the daemon's output ports. */
-class Receiver
-{
-public:
-	explicit Receiver(unsigned short port)
-	{
-		fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-		int size = 8 << 20;
-		setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
-		struct sockaddr_in addr = {};
-		addr.sin_family = AF_INET;
-		addr.sin_port = htons(port);
-		addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-		bound_ = bind(fd_, reinterpret_cast<struct sockaddr *>(&addr), sizeof(addr)) == 0;
-	}
-	~Receiver() { close(fd_); }
-
-	bool bound() const { return bound_; }
-
-	/* The next datagram, or an empty one after the time-out. */
-	Bytes next(std::chrono::milliseconds timeout)
-	{
-		struct pollfd p = { fd_, POLLIN, 0 };
-		if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0)
-			return {};
-		Bytes d(70000);
-		ssize_t n = recv(fd_, d.data(), d.size(), 0);
-		d.resize(n > 0 ? static_cast<size_t>(n) : 0);
-		return d;
-	}
-
-	std::vector<Bytes> collect(size_t count, std::chrono::milliseconds timeout)
-	{
-		std::vector<Bytes> all;
-		auto deadline = Clock::now() + timeout;
-		while (all.size() < count && Clock::now() < deadline) {
-			Bytes d = next(100ms);
-			if (!d.empty())
-				all.push_back(std::move(d));
-		}
-		return all;
-	}
-
-	/* Reads until nothing came for a while; false if it never went quiet. */
-	bool drainUntilQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit)
-	{
-		auto deadline = Clock::now() + limit;
-		while (Clock::now() < deadline) {
-			if (next(quiet).empty())
-				return true;
-		}
-		return false;
-	}
-
-private:
-	int fd_;
-	bool bound_;
-};
 
 /* What libavcodec makes of an H.264 byte stream. */
 struct H264Result {
@@ -192,206 +111,21 @@ H264Result decodeH264(const Bytes &stream)
 	return r;
 }
 
-/* What libavcodec makes of a run of AAC datagrams. */
-struct AacResult {
-	int frames = 0;
-	int errors = 0;
-	int sampleRate = 0;
-	int channels = 0;
-	double frequency = 0; /* of the left channel, from its zero crossings */
-};
-
-AacResult decodeAac(const std::vector<Bytes> &datagrams)
-{
-	AacResult r;
-	const AVCodec *codec = avcodec_find_decoder(AV_CODEC_ID_AAC);
-	AVCodecContext *ctx = avcodec_alloc_context3(codec);
-	avcodec_open2(ctx, codec, nullptr);
-	AVPacket *pkt = av_packet_alloc();
-	AVFrame *frame = av_frame_alloc();
-	std::vector<float> left;
-
-	for (const Bytes &d : datagrams) {
-		av_new_packet(pkt, static_cast<int>(d.size()));
-		std::copy(d.begin(), d.end(), pkt->data);
-		if (avcodec_send_packet(ctx, pkt) < 0)
-			r.errors++;
-		av_packet_unref(pkt);
-		while (avcodec_receive_frame(ctx, frame) == 0) {
-			r.frames++;
-			r.sampleRate = frame->sample_rate;
-			r.channels = frame->ch_layout.nb_channels;
-			if (frame->format == AV_SAMPLE_FMT_FLTP) {
-				const float *s = reinterpret_cast<const float *>(frame->data[0]);
-				left.insert(left.end(), s, s + frame->nb_samples);
-			}
-		}
-	}
-
-	/* The encoder's start-up and the decoder's priming are left out. */
-	const size_t skip = 4096;
-	if (left.size() > skip + 4410 && r.sampleRate > 0) {
-		int crossings = 0;
-		for (size_t i = skip + 1; i < left.size(); i++)
-			if (left[i - 1] < 0 && left[i] >= 0)
-				crossings++;
-		r.frequency = crossings * static_cast<double>(r.sampleRate) /
-			      static_cast<double>(left.size() - skip - 1);
-	}
-	av_frame_free(&frame);
-	av_packet_free(&pkt);
-	avcodec_free_context(&ctx);
-	return r;
-}
-
-bool adts(const Bytes &d)
-{
-	return d.size() >= 7 && d[0] == 0xFF && (d[1] & 0xF6) == 0xF0;
-}
-
-/* A whole JPEG file decoded to RGB; empty when it is not one. */
-struct Picture {
-	unsigned int width = 0;
-	unsigned int height = 0;
-	Bytes rgb;
-
-	const unsigned char *at(unsigned int x, unsigned int y) const
-	{
-		return &rgb[3 * (static_cast<size_t>(y) * width + x)];
-	}
-};
-
-Picture decodeJpeg(const std::string &path)
-{
-	Picture pic;
-	std::string bytes = readFile(path);
-	if (bytes.size() < 4 || bytes.compare(bytes.size() - 2, 2, "\xFF\xD9") != 0)
-		return pic;
-	jpeg_decompress_struct cinfo;
-	jpeg_error_mgr jerr;
-	cinfo.err = jpeg_std_error(&jerr);
-	jpeg_create_decompress(&cinfo);
-	jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
-	if (jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK && cinfo.num_components == 3) {
-		cinfo.out_color_space = JCS_RGB;
-		jpeg_start_decompress(&cinfo);
-		pic.width = cinfo.output_width;
-		pic.height = cinfo.output_height;
-		pic.rgb.resize(static_cast<size_t>(pic.width) * pic.height * 3);
-		while (cinfo.output_scanline < cinfo.output_height) {
-			JSAMPROW row = &pic.rgb[static_cast<size_t>(cinfo.output_scanline) *
-						pic.width * 3];
-			jpeg_read_scanlines(&cinfo, &row, 1);
-		}
-		jpeg_finish_decompress(&cinfo);
-	}
-	jpeg_destroy_decompress(&cinfo);
-	return pic;
-}
-
-class AvpipeTestDaemon : public ::testing::Test
+class AvpipeTestDaemon : public DaemonHarness
 {
 protected:
-	void SetUp() override
-	{
-		if (!isolated())
-			GTEST_SKIP() << "needs fresh namespaces: run under platform/testing/nsrun";
-		char tmpl[] = "/tmp/avpipe-test-XXXXXX";
-		ASSERT_NE(mkdtemp(tmpl), nullptr);
-		root = tmpl;
-		std::string mkboard = std::string(ZOL_SOURCE_DIR) + "/platform/board/mkboard " +
-				      root + " " + ZOL_BINARY_DIR;
-		ASSERT_EQ(system(mkboard.c_str()), 0);
-		control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-	}
-
-	void TearDown() override
-	{
-		if (pid > 0) {
-			send({ 9 });
-			if (!exited(10s)) {
-				kill(pid, SIGKILL);
-				waitpid(pid, nullptr, 0);
-			}
-		}
-		if (control >= 0)
-			close(control);
-		if (!root.empty()) {
-			ASSERT_EQ(system(("rm -rf " + root).c_str()), 0);
-		}
-	}
+	AvpipeTestDaemon() : DaemonHarness("/tmp/avpipe-test-XXXXXX") {}
 
 	void start(const std::vector<std::string> &options)
 	{
-		std::string out = root + "/stdout";
-		std::string err = root + "/stderr";
-		pid = fork();
-		ASSERT_GE(pid, 0);
-		if (pid == 0) {
-			setenv("ZOL_ROOT", root.c_str(), 1);
-			setenv("ALSA_CONFIG_PATH", (root + "/etc/asound.conf").c_str(), 1);
-			setenv("ZOL_OMX_TRACE", (root + "/trace").c_str(), 1);
-			unsetenv("ZOL_OMX_FAULTS");
-			int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-			int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-			dup2(o, 1);
-			dup2(e, 2);
-			std::vector<char *> argv;
-			argv.push_back(const_cast<char *>("avpipe-test"));
-			for (const std::string &opt : options)
-				argv.push_back(const_cast<char *>(opt.c_str()));
-			argv.push_back(nullptr);
-			execv(AVPIPE_TEST_PATH, argv.data());
-			_exit(127);
-		}
+		launch(AVPIPE_TEST_PATH, "avpipe-test", options, root + "/stdout",
+		       root + "/stderr");
 	}
 
-	/* The control socket is bound: the chain runs (or the daemon is gone). */
-	bool ready()
+	void childEnvironment() override
 	{
-		auto deadline = Clock::now() + 10s;
-		while (Clock::now() < deadline) {
-			std::string udp = readFile("/proc/net/udp");
-			if (udp.find("0100007F:7AB7") != std::string::npos)
-				return true;
-			if (waitpid(pid, &status, WNOHANG) == pid) {
-				pid = -1;
-				return false;
-			}
-			std::this_thread::sleep_for(10ms);
-		}
-		return false;
-	}
-
-	void send(std::initializer_list<int32_t> words)
-	{
-		unsigned char bytes[24] = {};
-		size_t i = 0;
-		for (int32_t w : words) {
-			for (int b = 0; b < 4; b++)
-				bytes[4 * i + b] = static_cast<unsigned char>(
-					static_cast<uint32_t>(w) >> (8 * b));
-			i++;
-		}
-		struct sockaddr_in addr = {};
-		addr.sin_family = AF_INET;
-		addr.sin_port = htons(31415);
-		addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-		sendto(control, bytes, sizeof(bytes), 0, reinterpret_cast<struct sockaddr *>(&addr),
-		       sizeof(addr));
-	}
-
-	bool exited(std::chrono::seconds limit)
-	{
-		auto deadline = Clock::now() + limit;
-		while (Clock::now() < deadline) {
-			if (waitpid(pid, &status, WNOHANG) == pid) {
-				pid = -1;
-				return true;
-			}
-			std::this_thread::sleep_for(10ms);
-		}
-		return false;
+		setenv("ZOL_OMX_TRACE", (root + "/trace").c_str(), 1);
+		unsetenv("ZOL_OMX_FAULTS");
 	}
 
 	/* Stops the daemon with code 9; true when it ended with status 0. */
@@ -407,13 +141,7 @@ protected:
 
 	bool outputShows(const std::string &text, std::chrono::seconds limit = 10s) const
 	{
-		auto deadline = Clock::now() + limit;
-		while (Clock::now() < deadline) {
-			if (output().find(text) != std::string::npos)
-				return true;
-			std::this_thread::sleep_for(10ms);
-		}
-		return false;
+		return fileShows(root + "/stdout", text, limit);
 	}
 
 	/* The slot file once it is a whole JPEG of the given size. */
@@ -458,21 +186,10 @@ protected:
 		return decodeH264(recording());
 	}
 
-	/* A fresh run of decoded audio, after what was on its way is gone. */
-	AacResult listen(Receiver &audio, size_t count = 200)
+	AacResult listen(UdpReceiver &audio, size_t count = 200)
 	{
-		audio.drainUntilQuiet(0ms, 200ms);
-		std::vector<Bytes> d = audio.collect(count, 10s);
-		for (const Bytes &one : d)
-			EXPECT_TRUE(adts(one)) << "datagram of " << one.size() << " bytes";
-		EXPECT_EQ(d.size(), count);
-		return decodeAac(d);
+		return DaemonHarness::listen(audio, count);
 	}
-
-	std::string root;
-	pid_t pid = -1;
-	int status = 0;
-	int control = -1;
 };
 
 TEST_F(AvpipeTestDaemon, StartsWithTheBenchSettingsAndStops)
@@ -647,7 +364,7 @@ TEST_F(AvpipeTestDaemon, RecordsOneThousandFramesAcrossAnInterruption)
 
 TEST_F(AvpipeTestDaemon, SnapshotsTheCaptureFrameAndStreamsVideo)
 {
-	Receiver video(27182);
+	UdpReceiver video(27182);
 	ASSERT_TRUE(video.bound());
 	start({ "-w", "640", "-h", "480", "-f", "60" });
 	ASSERT_TRUE(ready()) << output();
@@ -715,7 +432,7 @@ TEST_F(AvpipeTestDaemon, SnapshotsOnlyFramesThatFitTheSnapshotBuffer)
 
 TEST_F(AvpipeTestDaemon, EncodesTheDefaultAudioDeviceUntilTheStop)
 {
-	Receiver audio(27183);
+	UdpReceiver audio(27183);
 	ASSERT_TRUE(audio.bound());
 	start({ "-w", "160", "-h", "128", "-f", "60", "-a", "1" });
 	ASSERT_TRUE(ready()) << output();
@@ -749,7 +466,7 @@ TEST_F(AvpipeTestDaemon, EncodesTheDefaultAudioDeviceUntilTheStop)
 
 TEST_F(AvpipeTestDaemon, InterruptEndsOnlyTheAudio)
 {
-	Receiver audio(27183), video(27182);
+	UdpReceiver audio(27183), video(27182);
 	ASSERT_TRUE(audio.bound() && video.bound());
 	start({ "-w", "160", "-h", "128", "-f", "60", "-a", "1" });
 	ASSERT_TRUE(ready()) << output();
