@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <initializer_list>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/select.h>
@@ -23,54 +22,17 @@
 
 #include "nqPath.h"
 
-std::atomic<AENC_Client *> gpAppData{ nullptr };
 AudioTaskArgs gAudioARGS;
 pthread_t gAudioThreadId;
 
 static pthread_attr_t gAudioThreadAttributes;
-static semp_t *port_sem = nullptr;
-static semp_t *state_sem = nullptr;
 
 static int gAudioFifoBridgeFd = -1;
-
-/*
- * The event pipe lives as long as the process: a stop request written while
- * the thread is still setting up, or while it tears down, never meets a
- * closed or reused descriptor, and SignalProcess, which also runs as a
- * signal handler, needs no lock to reach it.  Events left from an earlier
- * thread are drained before a new one starts.
- */
-static std::atomic<int> gAudioEventPipeRead{ -1 };
-static std::atomic<int> gAudioEventPipeWrite{ -1 };
-static std::atomic<bool> gAudioThreadActive{ false };
 
 static const OMX_U32 kStamp = 0xC0FFEE;
 
 namespace
 {
-
-template <typename T>
-void initRecord(T *record, OMX_U32 port)
-{
-	memset(record, 0, sizeof(*record));
-	record->nSize = sizeof(*record);
-	record->nVersion.s.nVersionMajor = 1;
-	record->nVersion.s.nVersionMinor = 1;
-	record->nVersion.s.nRevision = 0;
-	record->nVersion.s.nStep = 0;
-	record->nPortIndex = port;
-}
-
-OMX_AUDIO_AACSTREAMFORMATTYPE streamFormat(const char *format)
-{
-	if (strcmp(format, "RAW") == 0)
-		return OMX_AUDIO_AACStreamFormatRAW;
-	if (strcmp(format, "ADTS") == 0)
-		return OMX_AUDIO_AACStreamFormatMP4ADTS;
-	if (strcmp(format, "ADIF") == 0)
-		return OMX_AUDIO_AACStreamFormatADIF;
-	return OMX_AUDIO_AACStreamFormatMP2ADTS;
-}
 
 void putLe32(OMX_U8 *at, OMX_U32 value)
 {
@@ -86,231 +48,7 @@ OMX_U32 getLe32(const OMX_U8 *at)
 	       static_cast<OMX_U32>(at[2]) << 16 | static_cast<OMX_U32>(at[3]) << 24;
 }
 
-bool ensureEventPipe()
-{
-	if (gAudioEventPipeRead.load() >= 0)
-		return true;
-	int fds[2];
-	if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) < 0)
-		return false;
-	gAudioEventPipeRead = fds[0];
-	gAudioEventPipeWrite = fds[1];
-	return true;
-}
-
-void drainEventPipe()
-{
-	unsigned char scrap[64];
-	int fd = gAudioEventPipeRead.load();
-	while (fd >= 0 && read(fd, scrap, sizeof(scrap)) > 0)
-		;
-}
-
-void destroySem(semp_t **sem)
-{
-	if (*sem) {
-		semp_deinit(*sem);
-		delete *sem;
-		*sem = nullptr;
-	}
-}
-
 } // namespace
-
-/* The encoder's errors are named as the video components' are. */
-const char *AENC_GetEncoderErrorString(OMX_ERRORTYPE error)
-{
-	return IL_ClientErrorToStr(error);
-}
-
-OMX_ERRORTYPE AENC_AllocateResources(AENC_Client *pAppData)
-{
-	pAppData->pCb = static_cast<OMX_CALLBACKTYPE *>(calloc(1, sizeof(OMX_CALLBACKTYPE)));
-	if (!pAppData->pCb)
-		return OMX_ErrorInsufficientResources;
-	pAppData->pInPortDef = static_cast<OMX_PARAM_PORTDEFINITIONTYPE *>(
-		calloc(1, sizeof(OMX_PARAM_PORTDEFINITIONTYPE)));
-	if (!pAppData->pInPortDef)
-		return OMX_ErrorInsufficientResources;
-	pAppData->pOutPortDef = static_cast<OMX_PARAM_PORTDEFINITIONTYPE *>(
-		calloc(1, sizeof(OMX_PARAM_PORTDEFINITIONTYPE)));
-	if (!pAppData->pOutPortDef)
-		return OMX_ErrorInsufficientResources;
-
-	if (pipe2(pAppData->IpBuf_Pipe, O_CLOEXEC) < 0) {
-		pAppData->IpBuf_Pipe[0] = pAppData->IpBuf_Pipe[1] = -1;
-		return OMX_ErrorContentPipeCreationFailed;
-	}
-	if (pipe2(pAppData->OpBuf_Pipe, O_CLOEXEC) < 0) {
-		pAppData->OpBuf_Pipe[0] = pAppData->OpBuf_Pipe[1] = -1;
-		return OMX_ErrorContentPipeCreationFailed;
-	}
-	if (!ensureEventPipe())
-		return OMX_ErrorContentPipeCreationFailed;
-	pAppData->Event_Pipe[0] = gAudioEventPipeRead.load();
-	pAppData->Event_Pipe[1] = gAudioEventPipeWrite.load();
-	return OMX_ErrorNone;
-}
-
-void AENC_FreeResources(AENC_Client *pAppData)
-{
-	free(pAppData->pCb);
-	free(pAppData->pInPortDef);
-	free(pAppData->pOutPortDef);
-	pAppData->pCb = nullptr;
-	pAppData->pInPortDef = nullptr;
-	pAppData->pOutPortDef = nullptr;
-	for (int *pipeFds : { pAppData->IpBuf_Pipe, pAppData->OpBuf_Pipe }) {
-		for (int i = 0; i < 2; i++) {
-			if (pipeFds[i] >= 0)
-				close(pipeFds[i]);
-			pipeFds[i] = -1;
-		}
-	}
-	/* The event pipe is the process's; see above. */
-	pAppData->Event_Pipe[0] = pAppData->Event_Pipe[1] = -1;
-}
-
-OMX_ERRORTYPE AENC_SetParamPortDefinition(AENC_Client *pAppData)
-{
-	if (!pAppData->pHandle)
-		return OMX_ErrorBadParameter;
-	OMX_HANDLETYPE handle = pAppData->pHandle;
-	OMX_ERRORTYPE err;
-
-	OMX_PORT_PARAM_TYPE ports;
-	memset(&ports, 0, sizeof(ports));
-	ports.nSize = sizeof(ports);
-	ports.nVersion.s.nVersionMajor = 1;
-	ports.nVersion.s.nVersionMinor = 1;
-	ports.nPorts = 2;
-	ports.nStartPortNumber = 0;
-	err = OMX_SetParameter(handle, OMX_IndexParamAudioInit, &ports);
-	if (err != OMX_ErrorNone)
-		return err;
-
-	OMX_PARAM_PORTDEFINITIONTYPE def;
-	initRecord(&def, 0);
-	OMX_GetParameter(handle, OMX_IndexParamPortDefinition, &def);
-	def.nBufferCountActual = 1;
-	def.format.audio.eEncoding = OMX_AUDIO_CodingPCM;
-	err = OMX_SetParameter(handle, OMX_IndexParamPortDefinition, &def);
-	if (err != OMX_ErrorNone)
-		return err;
-
-	initRecord(&def, 1);
-	OMX_GetParameter(handle, OMX_IndexParamPortDefinition, &def);
-	def.nBufferCountActual = 1;
-	def.format.audio.eEncoding = OMX_AUDIO_CodingAAC;
-	err = OMX_SetParameter(handle, OMX_IndexParamPortDefinition, &def);
-	if (err != OMX_ErrorNone)
-		return err;
-
-	OMX_AUDIO_PARAM_PCMMODETYPE pcm;
-	initRecord(&pcm, 0);
-	OMX_GetParameter(handle, OMX_IndexParamAudioPcm, &pcm);
-	pcm.nChannels = static_cast<OMX_U32>(pAppData->nChannels);
-	pcm.nSamplingRate = static_cast<OMX_U32>(pAppData->samplerate);
-	err = OMX_SetParameter(handle, OMX_IndexParamAudioPcm, &pcm);
-	if (err != OMX_ErrorNone)
-		return err;
-
-	OMX_AUDIO_PARAM_AACPROFILETYPE aac;
-	initRecord(&aac, 1);
-	OMX_GetParameter(handle, OMX_IndexParamAudioAac, &aac);
-	aac.nBitRate = static_cast<OMX_U32>(pAppData->bitrate);
-	aac.eAACStreamFormat = pAppData->outputformat;
-	return OMX_SetParameter(handle, OMX_IndexParamAudioAac, &aac);
-}
-
-OMX_ERRORTYPE AENC_ChangePortSettings(AENC_Client *pAppData)
-{
-	OMX_HANDLETYPE handle = pAppData->pHandle;
-	OMX_ERRORTYPE err = OMX_SendCommand(handle, OMX_CommandPortDisable, 1, nullptr);
-	if (err != OMX_ErrorNone)
-		return err;
-	for (OMX_U32 i = 0; i < 1 && i < pAppData->pOutPortDef->nBufferCountActual; i++) {
-		err = OMX_FreeBuffer(handle, 1, pAppData->pOutBuff[i]);
-		if (err != OMX_ErrorNone)
-			return err;
-	}
-	err = OMX_GetParameter(handle, OMX_IndexParamPortDefinition, pAppData->pOutPortDef);
-	if (err != OMX_ErrorNone)
-		return err;
-	err = OMX_SendCommand(handle, OMX_CommandPortEnable, 1, nullptr);
-	if (err != OMX_ErrorNone)
-		return err;
-	for (OMX_U32 i = 0; i < 1 && i < pAppData->pOutPortDef->nBufferCountActual; i++) {
-		err = OMX_AllocateBuffer(handle, &pAppData->pOutBuff[i], 1, pAppData,
-					 pAppData->pOutPortDef->nBufferSize);
-		if (err != OMX_ErrorNone)
-			return err;
-	}
-	return OMX_ErrorNone;
-}
-
-OMX_ERRORTYPE AENC_EventHandler(OMX_HANDLETYPE hComponent, OMX_PTR pAppData, OMX_EVENTTYPE eEvent,
-				OMX_U32 nData1, OMX_U32 nData2, OMX_PTR pEventData)
-{
-	(void)nData2;
-	(void)pEventData;
-	AENC_Client *client = static_cast<AENC_Client *>(pAppData);
-
-	switch (eEvent) {
-	case OMX_EventCmdComplete:
-		if (nData1 == OMX_CommandStateSet) {
-			if (state_sem)
-				semp_post(state_sem);
-		} else if (nData1 == OMX_CommandPortDisable || nData1 == OMX_CommandPortEnable) {
-			if (port_sem)
-				semp_post(port_sem);
-		}
-		return OMX_ErrorNone;
-	case OMX_EventError: {
-		if (!AENC_PipeWriteEvent(client->Event_Pipe[1], AENC_EVENT_ERROR))
-			return OMX_ErrorNotReady;
-		OMX_ERRORTYPE err = OMX_GetState(hComponent, &client->eState);
-		/* A state change that is waited for will not complete. */
-		if (client->eState == OMX_StateLoaded && state_sem)
-			semp_post(state_sem);
-		return err;
-	}
-	case OMX_EventMark:
-		return OMX_ErrorNone;
-	case OMX_EventPortSettingsChanged:
-		return AENC_ChangePortSettings(client);
-	case OMX_EventBufferFlag:
-		return AENC_PipeWriteEvent(client->Event_Pipe[1], AENC_EVENT_END)
-			       ? OMX_ErrorNone
-			       : OMX_ErrorNotReady;
-	default:
-		return OMX_ErrorNone;
-	}
-}
-
-OMX_ERRORTYPE AENC_EmptyBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
-				   OMX_BUFFERHEADERTYPE *pBuffer)
-{
-	(void)hComponent;
-	AENC_Client *client = static_cast<AENC_Client *>(pAppData);
-	ssize_t written;
-	if (!AENC_PipeWriteHeader(client->IpBuf_Pipe[1], pBuffer, &written)) {
-		printf("EBD error: %d / %d\n", static_cast<int>(written),
-		       static_cast<int>(sizeof(pBuffer)));
-		return OMX_ErrorNotReady;
-	}
-	return OMX_ErrorNone;
-}
-
-OMX_ERRORTYPE AENC_FillBufferDone(OMX_HANDLETYPE hComponent, OMX_PTR pAppData,
-				  OMX_BUFFERHEADERTYPE *pBuffer)
-{
-	(void)hComponent;
-	AENC_Client *client = static_cast<AENC_Client *>(pAppData);
-	ssize_t written;
-	return AENC_PipeWriteHeader(client->OpBuf_Pipe[1], pBuffer, &written) ? OMX_ErrorNone
-									      : OMX_ErrorNotReady;
-}
 
 int SetupAudioFifoBridge()
 {
@@ -335,14 +73,6 @@ int SendEncodedPkt2AudioFifoBridge(char *pkt, int len)
 		remaining -= piece;
 	}
 	return 0;
-}
-
-void SignalProcess(int sig)
-{
-	(void)sig;
-	/* Runs as a signal handler too: one atomic load and one write(2). */
-	if (gAudioThreadActive.load())
-		AENC_PipeWriteEvent(gAudioEventPipeWrite.load(), AENC_EVENT_END);
 }
 
 void *OMX_Audio_Encode(void *args)
@@ -374,7 +104,7 @@ void *OMX_Audio_Encode(void *args)
 	client->nChannels = channels;
 	client->bitrate = taskArgs->bitrate;
 	client->samplerate = samplerate;
-	client->outputformat = streamFormat(taskArgs->format);
+	client->outputformat = AENC_StreamFormat(taskArgs->format);
 
 	/* Step 2: resources and the component. */
 	err = AENC_AllocateResources(client);
@@ -409,11 +139,11 @@ void *OMX_Audio_Encode(void *args)
 		semp_pend(port_sem);
 
 	/* Step 5: Loaded to Idle with one buffer on each port. */
-	initRecord(client->pInPortDef, 0);
+	AENC_InitRecord(client->pInPortDef, 0);
 	err = OMX_GetParameter(client->pHandle, OMX_IndexParamPortDefinition, client->pInPortDef);
 	if (err != OMX_ErrorNone)
 		goto freeHandle;
-	initRecord(client->pOutPortDef, 1);
+	AENC_InitRecord(client->pOutPortDef, 1);
 	err = OMX_GetParameter(client->pHandle, OMX_IndexParamPortDefinition, client->pOutPortDef);
 	if (err != OMX_ErrorNone)
 		goto freeHandle;
@@ -615,8 +345,8 @@ freeHandle:
 	/* Step 11. */
 	if (OMX_FreeHandle(client->pHandle) == OMX_ErrorNone) {
 		puts("AUDIO: after OMX_FreeHandle()");
-		destroySem(&port_sem);
-		destroySem(&state_sem);
+		AENC_DestroySem(&port_sem);
+		AENC_DestroySem(&state_sem);
 	}
 
 end:
@@ -624,15 +354,15 @@ end:
 	if (client) {
 		/* No component ever called back: its semaphores go as well. */
 		if (!client->pHandle) {
-			destroySem(&port_sem);
-			destroySem(&state_sem);
+			AENC_DestroySem(&port_sem);
+			AENC_DestroySem(&state_sem);
 		}
 		gpAppData = nullptr;
 		AENC_FreeResources(client);
 		free(client);
 	} else {
-		destroySem(&port_sem);
-		destroySem(&state_sem);
+		AENC_DestroySem(&port_sem);
+		AENC_DestroySem(&state_sem);
 	}
 	puts("*** Audio Encode End ***");
 	fflush(stdout);
@@ -641,7 +371,7 @@ end:
 		gUdpAudioSockFd = -1;
 	}
 	CloseAudioDriver();
-	gAudioThreadActive = false;
+	AENC_SetThreadActive(false);
 	if (gAudioStateZolSem)
 		semp_post(gAudioStateZolSem);
 	pthread_exit(nullptr);
@@ -663,15 +393,15 @@ int StartAudioThread(const char *codec, int channels, int bitrate, int samplerat
 	strncpy(gAudioARGS.format, format, sizeof(gAudioARGS.format) - 1);
 	gAudioARGS.audio_type = audio_type;
 
-	if (!ensureEventPipe()) {
+	if (!AENC_OpenEventPipe()) {
 		puts("*** StartAudioThread(): failed to CREATE AUDIO thread !!!");
 		return -1;
 	}
-	drainEventPipe();
-	gAudioThreadActive = true;
+	AENC_DrainEventPipe();
+	AENC_SetThreadActive(true);
 	if (pthread_create(&gAudioThreadId, &gAudioThreadAttributes, OMX_Audio_Encode,
 			   &gAudioARGS) != 0) {
-		gAudioThreadActive = false;
+		AENC_SetThreadActive(false);
 		puts("*** StartAudioThread(): failed to CREATE AUDIO thread !!!");
 		return -1;
 	}

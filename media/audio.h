@@ -23,27 +23,6 @@ struct AudioTaskArgs {
 	int audio_type; /* 1 "digital", 2 "analog", any other "default" */
 };
 
-struct AENC_Client {
-	OMX_HANDLETYPE pHandle;
-	OMX_COMPONENTTYPE *pComponent;
-	OMX_CALLBACKTYPE *pCb;
-	OMX_STATETYPE eState;
-	OMX_PARAM_PORTDEFINITIONTYPE *pInPortDef;
-	OMX_PARAM_PORTDEFINITIONTYPE *pOutPortDef;
-	OMX_U8 eCompressionFormat;
-	OMX_BUFFERHEADERTYPE *pInBuff[1];
-	OMX_BUFFERHEADERTYPE *pOutBuff[1];
-	int IpBuf_Pipe[2];
-	int OpBuf_Pipe[2];
-	int Event_Pipe[2];
-	int nChannels;
-	int bitrate;
-	int samplerate;
-	OMX_AUDIO_AACSTREAMFORMATTYPE outputformat;
-	int nEncodedFrms;
-	int InputDataReadSize;
-};
-
 /* A named-pipe bridge that nothing uses (audio.cpp). */
 int SetupAudioFifoBridge();
 int SendEncodedPkt2AudioFifoBridge(char *pkt, int len);
