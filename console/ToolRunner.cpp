@@ -27,5 +27,12 @@ bool ToolRunner::run(const char *devicePath, const char *arg)
 	do {
 		ret = waitpid(pid, &status, 0);
 	} while (ret < 0 && errno == EINTR);
-	return ret == pid;
+	if (ret != pid)
+		return false;
+	/*
+	 * A spawn that forks cannot report a failed exec to us (user-mode
+	 * emulation, some C libraries): its child ends with 127 instead, as
+	 * the shell's does for a command it cannot run.
+	 */
+	return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
 }

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <mutex>
 #include <stdio.h>
 #include <stdlib.h>
@@ -151,7 +152,16 @@ int CNqProperty::getProperty(const char *key, int defaultValue)
 	auto it = values_.find(key);
 	if (it == values_.end())
 		return defaultValue;
-	return static_cast<int>(strtol(it->second.c_str(), nullptr, 10));
+	/*
+	 * Read at a width that every build has and clamp, so a number past
+	 * the range of int reads the same on 32 and 64 bits.
+	 */
+	long long value = strtoll(it->second.c_str(), nullptr, 10);
+	if (value > INT_MAX)
+		return INT_MAX;
+	if (value < INT_MIN)
+		return INT_MIN;
+	return static_cast<int>(value);
 }
 
 unsigned CNqProperty::getLength(const char *key, const char *defaultValue)

@@ -1,3 +1,4 @@
+#include <climits>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string>
@@ -168,6 +169,20 @@ TEST_F(PropertyStore, Getters)
 	EXPECT_EQ(store.getLength("t", "xy"), 6u);
 	EXPECT_EQ(store.getLength("missing", "xy"), 2u);
 	EXPECT_EQ(store.getProperty(nullptr, 7), 0);
+}
+
+/* Numbers past the range of int clamp alike on every word size. */
+TEST_F(PropertyStore, IntegersOutOfRangeClamp)
+{
+	root_.write("/props.txt", "big=4294967296\nhuge=99999999999999999999\nlow=-2147483649\n"
+				  "max=2147483647\nmin=-2147483648\n");
+	CNqProperty store("/props.txt", nullptr, nullptr);
+
+	EXPECT_EQ(store.getProperty("big", 7), INT_MAX);
+	EXPECT_EQ(store.getProperty("huge", 7), INT_MAX);
+	EXPECT_EQ(store.getProperty("low", 7), INT_MIN);
+	EXPECT_EQ(store.getProperty("max", 7), INT_MAX);
+	EXPECT_EQ(store.getProperty("min", 7), INT_MIN);
 }
 
 TEST_F(PropertyStore, OneInstancePerPath)

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -66,10 +67,12 @@ TEST_F(ZolLog, HexPersistsUntilDec)
 	zol::log << zol::hex;
 	zol::log << zol::enable << 255 << zol::endl;
 	zol::log << zol::hex << 255 << zol::endl;
-	zol::log << 4096u << ' ' << reinterpret_cast<void *>(0xdeadbeefcafeUL) << zol::endl;
+	/* A pointer keeps every bit of its word, 32 or 64. */
+	zol::log << 4096u << ' ' << reinterpret_cast<void *>(UINTPTR_MAX) << zol::endl;
 	zol::log << zol::dec << 255 << ' ' << reinterpret_cast<void *>(0x10) << zol::endl;
 
-	EXPECT_EQ(root_.read("/tmp/test.log"), "255\nff\n1000 deadbeefcafe\n255 16\n");
+	EXPECT_EQ(root_.read("/tmp/test.log"),
+		  "255\nff\n1000 " + std::string(2 * sizeof(void *), 'f') + "\n255 16\n");
 }
 
 /* A link planted under /tmp is not followed: the target stays untouched. */

@@ -66,15 +66,14 @@ protected:
 				       0644);
 			dup2(out, 1);
 			dup2(err, 2);
-			/* Unbuffered, so that a killed controller leaves its prints. */
+			/* The controller's own line buffering leaves its prints
+			 * in the file when it is killed. */
 			std::vector<char *> argv;
-			argv.push_back(const_cast<char *>("stdbuf"));
-			argv.push_back(const_cast<char *>("-o0"));
 			argv.push_back(const_cast<char *>(kCtrld.c_str()));
 			for (const std::string &a : args)
 				argv.push_back(const_cast<char *>(a.c_str()));
 			argv.push_back(nullptr);
-			execvp("stdbuf", argv.data());
+			execv(kCtrld.c_str(), argv.data());
 			_exit(127);
 		}
 	}
@@ -117,9 +116,10 @@ protected:
 			if (pid <= 0)
 				continue;
 			std::string env = readFile("/proc/" + std::string(e->d_name) + "/environ");
+			/* An emulator may stand in front of the program's path. */
 			std::string cmdline =
 				readFile("/proc/" + std::string(e->d_name) + "/cmdline");
-			if (cmdline.compare(0, kCtrld.size(), kCtrld) != 0)
+			if (("\0" + cmdline).find("\0" + kCtrld + '\0') == std::string::npos)
 				continue;
 			std::stringstream ss(env);
 			std::string var;
