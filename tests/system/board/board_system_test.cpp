@@ -129,6 +129,16 @@ TEST_F(BoardSystem, UnpluggingTheCableDarkensTheSignalLed)
 	EXPECT_EQ("hdmi: 1280x720p@30", inputInfo());
 }
 
+/* The HTTP API's input port switch takes the lock off the HDMI port. */
+TEST_F(BoardSystem, InputPortOffDarkensTheSignalLed)
+{
+	ASSERT_TRUE(signalLed("1"));
+	EXPECT_EQ(200, ctrld.get("/util?input=off").status);
+	EXPECT_TRUE(signalLed("0"));
+	EXPECT_EQ(200, ctrld.get("/util?input=on").status);
+	EXPECT_TRUE(signalLed("1"));
+}
+
 /*
  * The cable check tests the register of the type the receiver reports:
  * a VGA source at SVGA timing has no signal as "vga", but has as "svga".
