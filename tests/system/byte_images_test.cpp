@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
+#include <ostream>
 #include <stdint.h>
 #include <string>
 #include <sys/msg.h>
@@ -218,6 +219,11 @@ Bytes receiveQueued(int queue)
 	return image;
 }
 
+void PrintTo(const MessageImages &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class MessageImageTest : public ::testing::TestWithParam<MessageImages>
 {
 };
@@ -240,8 +246,6 @@ TEST_P(MessageImageTest, QueueForm)
 TEST_P(MessageImageTest, FifoForm)
 {
 	const MessageImages &c = GetParam();
-	if (!c.fifo)
-		GTEST_SKIP() << c.name << " logs its FIFO form instead of writing it";
 	TempRoot root;
 	int fds[2];
 	ASSERT_EQ(0, pipe2(fds, O_NONBLOCK | O_CLOEXEC));
@@ -254,8 +258,8 @@ TEST_P(MessageImageTest, FifoForm)
 	close(fds[0]);
 	close(fds[1]);
 
-	ASSERT_GT(n, 0);
-	EXPECT_EQ(c.fifo, hexText(Bytes(buf, buf + n)));
+	/* The classes without a reply image leave nothing in the FIFO. */
+	EXPECT_EQ(c.fifo ? c.fifo : "", hexText(Bytes(buf, buf + (n > 0 ? n : 0))));
 }
 
 /* The board's reading of its own queue image gives the sample back. */
@@ -299,6 +303,11 @@ const DatagramImage kDatagrams[] = {
 	{ "SignedWords", ZolCmd(ZOLCMD_SWITCH_AUDIO_COMPONENT, 1, -2, 0x12345678, INT32_MIN, -1),
 	  "69 00 00 00 01 00 00 00 fe ff ff ff 78 56 34 12 00 00 00 80 ff ff ff ff" },
 };
+
+void PrintTo(const DatagramImage &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class DatagramImageTest : public ::testing::TestWithParam<DatagramImage>
 {
