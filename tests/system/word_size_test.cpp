@@ -5,7 +5,6 @@
  * arguments that carry pointers.  Both builds run these cases.
  */
 #include <atomic>
-#include <climits>
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <stdint.h>
@@ -62,7 +61,7 @@ TEST_P(QueueBuffer, TypeWordTravelsInTheLong)
 	 * set is negative in the board's 32-bit long and refused there, while
 	 * a 64-bit long carries it; 0 is refused everywhere.
 	 */
-	bool sendable = typeWord != 0 && typeWord <= (unsigned long)LONG_MAX;
+	bool sendable = (long)typeWord > 0;
 
 	MsgQOutStream os(queue.id());
 	errno = 0;
