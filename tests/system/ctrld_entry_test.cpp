@@ -202,6 +202,8 @@ TEST_F(CtrldProcess, DaemonDetachesWithStdioOnDevNull)
 		kill(pid, SIGKILL);
 		for (int i = 0; i < 100 && !findDaemons().empty(); i++)
 			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		/* The next daemon's start line, not this one's, says it is up. */
+		unlink((root_ + "/tmp/tib.log").c_str());
 	}
 }
 
