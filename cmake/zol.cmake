@@ -28,9 +28,10 @@ endfunction()
 # zol_gtest(<name> SOURCES ... LIBS ... [LABELS ...])
 #   One GoogleTest binary, registered with CTest case by case.  Tests see the
 #   source and build trees through ZOL_SOURCE_DIR and ZOL_BINARY_DIR.  A long
-#   test is given a high COST so that ctest starts it first.
+#   test is given a high COST so that ctest starts it first; one that keeps
+#   more than one processor busy says how many with PROCESSORS.
 function(zol_gtest name)
-	cmake_parse_arguments(T "" "COST" "SOURCES;LIBS;LABELS" ${ARGN})
+	cmake_parse_arguments(T "" "COST;PROCESSORS" "SOURCES;LIBS;LABELS" ${ARGN})
 	add_executable(${name} ${T_SOURCES})
 	target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock
 		GTest::gtest_main Threads::Threads)
@@ -43,6 +44,9 @@ function(zol_gtest name)
 	endif()
 	if(T_COST)
 		list(APPEND props COST ${T_COST})
+	endif()
+	if(T_PROCESSORS)
+		list(APPEND props PROCESSORS ${T_PROCESSORS})
 	endif()
 	gtest_discover_tests(${name}
 		PROPERTIES ${props}

@@ -41,32 +41,28 @@ struct VideoRun {
 VideoRun watchVideo(UdpReceiver &video, std::chrono::seconds span)
 {
 	VideoRun run;
-	videotest::H264Probe probe;
+	/* Received first and decoded afterwards, so that decoding never holds up the receiving. */
+	std::vector<Bytes> datagrams;
 	Bytes d = video.next(10s);
-	if (d.empty())
-		return run;
 	Clock::time_point first = Clock::now();
-	Clock::time_point end = first + span;
 	Clock::time_point last = first;
-	size_t before = 0;
-	size_t atLast = 0;
 	while (!d.empty()) {
-		probe.feed(d.data(), d.size());
-		if (probe.pictures().size() != before) {
-			before = probe.pictures().size();
-			last = Clock::now();
-			atLast = before;
-		}
-		if (Clock::now() >= end)
+		datagrams.push_back(std::move(d));
+		last = Clock::now();
+		if (last - first >= span)
 			break;
 		d = video.next(2s);
 	}
+
+	videotest::H264Probe probe;
+	for (const Bytes &datagram : datagrams)
+		probe.feed(datagram.data(), datagram.size());
 	probe.finish();
 	run.pictures = probe.pictures();
 	double seconds = std::chrono::duration<double>(last - first).count();
-	/* A picture comes out when the next one begins: the first is the start. */
-	if (seconds > 0 && atLast > 1)
-		run.rate = (atLast - 1) / seconds;
+	/* From the arrival of the first picture to that of the last. */
+	if (seconds > 0 && run.pictures.size() > 1)
+		run.rate = (run.pictures.size() - 1) / seconds;
 	return run;
 }
 
