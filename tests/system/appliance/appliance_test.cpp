@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,8 @@ TEST_F(WholeAppliance, StreamsStartAndStopOverHttpAndFromTheConsole)
 	VideoRun run = watchVideo(video_, 4s);
 	EXPECT_TRUE(allOfSize(run, k720p));
 	EXPECT_NEAR(run.rate, 30, 3) << "pictures per second at 1280x720p@30";
+	std::cout << "H.264 at 1280x720p@30: " << run.pictures.size() << " pictures, " << run.rate
+		  << " per second\n";
 	EXPECT_TRUE(audio_.next(10ms).empty()) << "video only";
 	completes("/stream?stop=1");
 	EXPECT_TRUE(quiet(video_));
