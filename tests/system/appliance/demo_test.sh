@@ -12,6 +12,7 @@ src=$1
 export BUILD_DIR=$2
 work=$(mktemp -d /tmp/zol-demo-test.XXXXXX)
 roots=""
+demos=""
 failures=0
 
 fail() {
@@ -20,6 +21,9 @@ fail() {
 }
 
 cleanup() {
+	for p in $demos; do
+		kill -TERM "$p" 2>/dev/null && wait "$p"
+	done
 	for r in $roots; do
 		rm -rf "$r"
 	done
@@ -35,6 +39,7 @@ start_demo() {
 	shift
 	env --default-signal=INT,QUIT "$@" setsid "$src/scripts/demo" --no-build >"$out" 2>&1 &
 	pid=$!
+	demos="$demos $pid"
 }
 
 # Waits up to $2 tenths of a second for the command in $1 to succeed.
@@ -125,7 +130,11 @@ check_nothing_left "Ctrl-C" "$root"
 
 # --- SIGTERM to the script alone ---------------------------------------------
 start_demo third
-within "banner_of $out" 600 || { fail "third demo: no banner: $(cat "$out")"; exit 1; }
+within "banner_of $out" 600 || {
+	roots="$roots $(sed -n 's|.*printed: \(.*\)/var/log/ctrld.out$|\1|p' "$out")"
+	fail "third demo: no banner: $(cat "$out")"
+	exit 1
+}
 root=$(root_of "$out")
 roots="$roots $root"
 kill -TERM "$pid"
