@@ -21,8 +21,11 @@ fail() {
 }
 
 cleanup() {
+	# Only a demo still running as this script's child: a reaped one's
+	# number may belong to another process by now.
 	for p in $demos; do
-		kill -TERM "$p" 2>/dev/null && wait "$p"
+		[ "$(ps -o ppid= -p "$p" | tr -d ' ')" = $$ ] || continue
+		kill -TERM "$p" && wait "$p"
 	done
 	for r in $roots; do
 		rm -rf "$r"
