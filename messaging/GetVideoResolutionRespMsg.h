@@ -2,54 +2,36 @@
 #ifndef GET_VIDEO_RESOLUTION_RESP_MSG_H
 #define GET_VIDEO_RESOLUTION_RESP_MSG_H
 
-#include "MsgObj.h"
-#include "zollog.h"
+#include "CatalogueMsg.h"
 
-class GetVideoResolutionRespMsg : public MsgObj
+class GetVideoResolutionRespMsg : public CatalogueMsg<GetVideoResolutionRespMsg, 103, 6>
 {
 public:
-	static constexpr unsigned short kMsgId = 103;
+	static constexpr MsgForm kForm = { "GetVideoResolutionRespMsg",
+					   0,
+					   { "   status  = ", "   horizontal = ",
+					     "   vertical   = ", "   qualifier  = ",
+					     "   hertz      = ", "   sdp_std    = " } };
 
-	GetVideoResolutionRespMsg();
-	GetVideoResolutionRespMsg(unsigned long src, unsigned long dst, unsigned short status);
-	GetVideoResolutionRespMsg(const GetVideoResolutionRespMsg &other) = default;
-	GetVideoResolutionRespMsg &operator=(const GetVideoResolutionRespMsg &other) = default;
-	explicit GetVideoResolutionRespMsg(const Exemplar &e);
-	~GetVideoResolutionRespMsg() override;
+	GetVideoResolutionRespMsg() : GetVideoResolutionRespMsg(0, 0, 0xFFFF) {}
+	GetVideoResolutionRespMsg(unsigned long src, unsigned long dst, unsigned short status)
+	    : CatalogueMsg(src, dst, { status, 0, 0, 0, 0, 0 })
+	{
+	}
+	explicit GetVideoResolutionRespMsg(const Exemplar &e) : CatalogueMsg(e) {}
 
-	int size() const override;
-	int InvokeHandler(CommObj *receiver) override;
-	MsgQOutStream &stream(MsgQOutStream &os) override;
-	PipeOutStream &stream(PipeOutStream &ps) override;
-	MsgObj *CreateResponse() const override;
-	MsgObj *Create(const void *buffer) override;
-	int GetPayload(uint16_t *fields) const override;
-	void SetPayload(const uint16_t *fields) override;
-
-	unsigned short GetStatus() const { return status_; }
-	void SetStatus(unsigned short status) { status_ = status; }
-	unsigned short GetHorizontal() const { return horizontal_; }
-	void SetHorizontal(unsigned short horizontal) { horizontal_ = horizontal; }
-	unsigned short GetVertical() const { return vertical_; }
-	void SetVertical(unsigned short vertical) { vertical_ = vertical; }
-	unsigned short GetQualifier() const { return qualifier_; }
-	void SetQualifier(unsigned short qualifier) { qualifier_ = qualifier; }
-	unsigned short GetHertz() const { return hertz_; }
-	void SetHertz(unsigned short hertz) { hertz_ = hertz; }
-	unsigned short GetSdpStd() const { return sdp_std_; }
-	void SetSdpStd(unsigned short sdp_std) { sdp_std_ = sdp_std; }
-
-private:
-	unsigned short status_ = 0;
-	unsigned short horizontal_ = 0;
-	unsigned short vertical_ = 0;
-	unsigned short qualifier_ = 0;
-	unsigned short hertz_ = 0;
-	unsigned short sdp_std_ = 0;
+	unsigned short GetStatus() const { return field(0); }
+	void SetStatus(unsigned short status) { setField(0, status); }
+	unsigned short GetHorizontal() const { return field(1); }
+	void SetHorizontal(unsigned short horizontal) { setField(1, horizontal); }
+	unsigned short GetVertical() const { return field(2); }
+	void SetVertical(unsigned short vertical) { setField(2, vertical); }
+	unsigned short GetQualifier() const { return field(3); }
+	void SetQualifier(unsigned short qualifier) { setField(3, qualifier); }
+	unsigned short GetHertz() const { return field(4); }
+	void SetHertz(unsigned short hertz) { setField(4, hertz); }
+	unsigned short GetSdpStd() const { return field(5); }
+	void SetSdpStd(unsigned short sdp_std) { setField(5, sdp_std); }
 };
-
-MsgQOutStream &operator<<(MsgQOutStream &os, const GetVideoResolutionRespMsg &msg);
-PipeOutStream &operator<<(PipeOutStream &ps, const GetVideoResolutionRespMsg &msg);
-zol::zollog &operator<<(zol::zollog &log, const GetVideoResolutionRespMsg &msg);
 
 #endif
