@@ -152,6 +152,8 @@ private:
 		OMX_U32 data2;
 	};
 
+	/* Fills the handle's C entry points. */
+	static void installEntries(OMX_COMPONENTTYPE &handle);
 	static bool transitionAllowed(OMX_STATETYPE from, OMX_STATETYPE to);
 
 	void run();
@@ -160,6 +162,8 @@ private:
 	bool commandReady(const Command &c);
 	void finishCommand(std::unique_lock<std::mutex> &lk, const Command &c, bool *complete);
 	void returnHeld(std::unique_lock<std::mutex> &lk, Port *only);
+	void bufferDone(const OMX_CALLBACKTYPE &cb, OMX_PTR app, bool input,
+			OMX_BUFFERHEADERTYPE *header);
 	void wake();
 
 	OMX_ERRORTYPE getRecord(OMX_INDEXTYPE index, OMX_PTR record, ParamStore::Kind kind);
