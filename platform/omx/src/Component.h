@@ -169,6 +169,14 @@ private:
 	OMX_ERRORTYPE getRecord(OMX_INDEXTYPE index, OMX_PTR record, ParamStore::Kind kind);
 	OMX_ERRORTYPE setRecord(OMX_INDEXTYPE index, OMX_PTR record, ParamStore::Kind kind);
 	OMX_ERRORTYPE setPortDefinition(const OMX_PARAM_PORTDEFINITIONTYPE *def);
+	/*
+	 * With the lock held, after the checks that reading and writing share:
+	 * the port a client's port definition names, and where the record
+	 * that a client's record addresses is stored.
+	 */
+	OMX_ERRORTYPE definedPort(const OMX_PARAM_PORTDEFINITIONTYPE *def, Port **port);
+	OMX_ERRORTYPE storedRecord(OMX_INDEXTYPE index, const void *record, ParamStore::Kind kind,
+				   const ParamStore::Entry **entry, OMX_U32 *key, uint8_t **stored);
 	OMX_ERRORTYPE addBuffer(OMX_BUFFERHEADERTYPE **header, OMX_U32 port, OMX_PTR appPrivate,
 				OMX_U32 size, OMX_U8 *memory);
 	OMX_ERRORTYPE giveBuffer(OMX_BUFFERHEADERTYPE *header, bool input);

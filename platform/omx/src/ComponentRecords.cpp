@@ -70,6 +70,39 @@ OMX_U32 Component::recordKey(const ParamStore::Entry &entry, const void *record)
 	return port;
 }
 
+OMX_ERRORTYPE Component::definedPort(const OMX_PARAM_PORTDEFINITIONTYPE *def, Port **port)
+{
+	if (def->nSize < sizeof(*def))
+		return OMX_ErrorBadParameter;
+	if (!validVersion(def))
+		return OMX_ErrorVersionMismatch;
+	if (state_ == OMX_StateInvalid)
+		return OMX_ErrorInvalidState;
+	*port = findPort(def->nPortIndex);
+	return *port ? OMX_ErrorNone : OMX_ErrorBadPortIndex;
+}
+
+OMX_ERRORTYPE Component::storedRecord(OMX_INDEXTYPE index, const void *record,
+				      ParamStore::Kind kind, const ParamStore::Entry **entry,
+				      OMX_U32 *key, uint8_t **stored)
+{
+	if (!record)
+		return OMX_ErrorBadParameter;
+	if (state_ == OMX_StateInvalid)
+		return OMX_ErrorInvalidState;
+	const ParamStore::Entry *e = params_.find(index);
+	if (!e || e->kind != kind)
+		return OMX_ErrorUnsupportedIndex;
+	if (recordSize(record) < e->size || e->size < kRecordHeader)
+		return OMX_ErrorBadParameter;
+	if (!validVersion(record))
+		return OMX_ErrorVersionMismatch;
+	*entry = e;
+	*key = recordKey(*e, record);
+	*stored = params_.record(index, *key);
+	return *stored ? OMX_ErrorNone : OMX_ErrorBadPortIndex;
+}
+
 OMX_ERRORTYPE Component::getParameter(OMX_INDEXTYPE index, OMX_PTR record)
 {
 	if (index != OMX_IndexParamPortDefinition)
@@ -78,16 +111,11 @@ OMX_ERRORTYPE Component::getParameter(OMX_INDEXTYPE index, OMX_PTR record)
 	if (!record)
 		return OMX_ErrorBadParameter;
 	auto *def = static_cast<OMX_PARAM_PORTDEFINITIONTYPE *>(record);
-	if (def->nSize < sizeof(*def))
-		return OMX_ErrorBadParameter;
-	if (!validVersion(def))
-		return OMX_ErrorVersionMismatch;
 	std::lock_guard<std::mutex> guard(lock_);
-	if (state_ == OMX_StateInvalid)
-		return OMX_ErrorInvalidState;
-	Port *p = findPort(def->nPortIndex);
-	if (!p)
-		return OMX_ErrorBadPortIndex;
+	Port *p;
+	OMX_ERRORTYPE err = definedPort(def, &p);
+	if (err != OMX_ErrorNone)
+		return err;
 	OMX_U32 size = def->nSize;
 	OMX_VERSIONTYPE version = def->nVersion;
 	*def = p->definition();
@@ -103,21 +131,13 @@ OMX_ERRORTYPE Component::getConfig(OMX_INDEXTYPE index, OMX_PTR record)
 
 OMX_ERRORTYPE Component::getRecord(OMX_INDEXTYPE index, OMX_PTR record, ParamStore::Kind kind)
 {
-	if (!record)
-		return OMX_ErrorBadParameter;
 	std::lock_guard<std::mutex> guard(lock_);
-	if (state_ == OMX_StateInvalid)
-		return OMX_ErrorInvalidState;
-	const ParamStore::Entry *e = params_.find(index);
-	if (!e || e->kind != kind)
-		return OMX_ErrorUnsupportedIndex;
-	if (recordSize(record) < e->size)
-		return OMX_ErrorBadParameter;
-	if (!validVersion(record))
-		return OMX_ErrorVersionMismatch;
-	const uint8_t *stored = params_.record(index, recordKey(*e, record));
-	if (!stored)
-		return OMX_ErrorBadPortIndex;
+	const ParamStore::Entry *e;
+	OMX_U32 key;
+	uint8_t *stored;
+	OMX_ERRORTYPE err = storedRecord(index, record, kind, &e, &key, &stored);
+	if (err != OMX_ErrorNone)
+		return err;
 	/* The caller's nSize and nVersion stay as they are. */
 	memcpy(static_cast<uint8_t *>(record) + 8, stored + 8, e->size - 8);
 	return OMX_ErrorNone;
@@ -150,22 +170,13 @@ OMX_ERRORTYPE Component::setConfig(OMX_INDEXTYPE index, OMX_PTR record)
 
 OMX_ERRORTYPE Component::setRecord(OMX_INDEXTYPE index, OMX_PTR record, ParamStore::Kind kind)
 {
-	if (!record)
-		return OMX_ErrorBadParameter;
 	std::lock_guard<std::mutex> guard(lock_);
-	if (state_ == OMX_StateInvalid)
-		return OMX_ErrorInvalidState;
-	const ParamStore::Entry *e = params_.find(index);
-	if (!e || e->kind != kind)
-		return OMX_ErrorUnsupportedIndex;
-	if (recordSize(record) < e->size || e->size < kRecordHeader)
-		return OMX_ErrorBadParameter;
-	if (!validVersion(record))
-		return OMX_ErrorVersionMismatch;
-	OMX_U32 key = recordKey(*e, record);
-	uint8_t *stored = params_.record(index, key);
-	if (!stored)
-		return OMX_ErrorBadPortIndex;
+	const ParamStore::Entry *e;
+	OMX_U32 key;
+	uint8_t *stored;
+	OMX_ERRORTYPE err = storedRecord(index, record, kind, &e, &key, &stored);
+	if (err != OMX_ErrorNone)
+		return err;
 
 	if (kind == ParamStore::Kind::Param && state_ != OMX_StateLoaded &&
 	    state_ != OMX_StateWaitForResources) {
@@ -180,7 +191,7 @@ OMX_ERRORTYPE Component::setRecord(OMX_INDEXTYPE index, OMX_PTR record, ParamSto
 				       static_cast<uint8_t *>(record) + e->size);
 	/* The stored record keeps its own size and version. */
 	memcpy(candidate.data(), stored, 8);
-	OMX_ERRORTYPE err = checkRecord(index, candidate.data());
+	err = checkRecord(index, candidate.data());
 	if (err != OMX_ErrorNone)
 		return err;
 	memcpy(stored, candidate.data(), e->size);
@@ -190,16 +201,11 @@ OMX_ERRORTYPE Component::setRecord(OMX_INDEXTYPE index, OMX_PTR record, ParamSto
 
 OMX_ERRORTYPE Component::setPortDefinition(const OMX_PARAM_PORTDEFINITIONTYPE *in)
 {
-	if (in->nSize < sizeof(*in))
-		return OMX_ErrorBadParameter;
-	if (!validVersion(in))
-		return OMX_ErrorVersionMismatch;
 	std::lock_guard<std::mutex> guard(lock_);
-	if (state_ == OMX_StateInvalid)
-		return OMX_ErrorInvalidState;
-	Port *p = findPort(in->nPortIndex);
-	if (!p)
-		return OMX_ErrorBadPortIndex;
+	Port *p;
+	OMX_ERRORTYPE err = definedPort(in, &p);
+	if (err != OMX_ErrorNone)
+		return err;
 	if (state_ != OMX_StateLoaded && state_ != OMX_StateWaitForResources && p->enabled())
 		return OMX_ErrorIncorrectStateOperation;
 	if (faults_.setFails(name_, OmxNames::index(OMX_IndexParamPortDefinition)))
@@ -234,7 +240,7 @@ OMX_ERRORTYPE Component::setPortDefinition(const OMX_PARAM_PORTDEFINITIONTYPE *i
 		def.format.audio.eEncoding = in->format.audio.eEncoding;
 	}
 
-	OMX_ERRORTYPE err = checkPortDefinition(*p, def);
+	err = checkPortDefinition(*p, def);
 	if (err != OMX_ErrorNone)
 		return err;
 	p->definition() = def;
