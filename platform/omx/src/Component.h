@@ -146,6 +146,12 @@ private:
 		OMX_U32 param;
 		bool begun;
 	};
+	struct StoredRecord {
+		const ParamStore::Entry *entry;
+		/* The port, or ParamStore::kComponentKey. */
+		OMX_U32 key;
+		uint8_t *bytes;
+	};
 	struct PendingEvent {
 		OMX_EVENTTYPE event;
 		OMX_U32 data1;
@@ -176,7 +182,7 @@ private:
 	 */
 	OMX_ERRORTYPE definedPort(const OMX_PARAM_PORTDEFINITIONTYPE *def, Port **port);
 	OMX_ERRORTYPE storedRecord(OMX_INDEXTYPE index, const void *record, ParamStore::Kind kind,
-				   const ParamStore::Entry **entry, OMX_U32 *key, uint8_t **stored);
+				   StoredRecord *stored);
 	OMX_ERRORTYPE addBuffer(OMX_BUFFERHEADERTYPE **header, OMX_U32 port, OMX_PTR appPrivate,
 				OMX_U32 size, OMX_U8 *memory);
 	OMX_ERRORTYPE giveBuffer(OMX_BUFFERHEADERTYPE *header, bool input);

@@ -83,8 +83,7 @@ OMX_ERRORTYPE Component::definedPort(const OMX_PARAM_PORTDEFINITIONTYPE *def, Po
 }
 
 OMX_ERRORTYPE Component::storedRecord(OMX_INDEXTYPE index, const void *record,
-				      ParamStore::Kind kind, const ParamStore::Entry **entry,
-				      OMX_U32 *key, uint8_t **stored)
+				      ParamStore::Kind kind, StoredRecord *stored)
 {
 	if (!record)
 		return OMX_ErrorBadParameter;
@@ -97,10 +96,10 @@ OMX_ERRORTYPE Component::storedRecord(OMX_INDEXTYPE index, const void *record,
 		return OMX_ErrorBadParameter;
 	if (!validVersion(record))
 		return OMX_ErrorVersionMismatch;
-	*entry = e;
-	*key = recordKey(*e, record);
-	*stored = params_.record(index, *key);
-	return *stored ? OMX_ErrorNone : OMX_ErrorBadPortIndex;
+	stored->entry = e;
+	stored->key = recordKey(*e, record);
+	stored->bytes = params_.record(index, stored->key);
+	return stored->bytes ? OMX_ErrorNone : OMX_ErrorBadPortIndex;
 }
 
 OMX_ERRORTYPE Component::getParameter(OMX_INDEXTYPE index, OMX_PTR record)
@@ -132,14 +131,12 @@ OMX_ERRORTYPE Component::getConfig(OMX_INDEXTYPE index, OMX_PTR record)
 OMX_ERRORTYPE Component::getRecord(OMX_INDEXTYPE index, OMX_PTR record, ParamStore::Kind kind)
 {
 	std::lock_guard<std::mutex> guard(lock_);
-	const ParamStore::Entry *e;
-	OMX_U32 key;
-	uint8_t *stored;
-	OMX_ERRORTYPE err = storedRecord(index, record, kind, &e, &key, &stored);
+	StoredRecord r;
+	OMX_ERRORTYPE err = storedRecord(index, record, kind, &r);
 	if (err != OMX_ErrorNone)
 		return err;
 	/* The caller's nSize and nVersion stay as they are. */
-	memcpy(static_cast<uint8_t *>(record) + 8, stored + 8, e->size - 8);
+	memcpy(static_cast<uint8_t *>(record) + 8, r.bytes + 8, r.entry->size - 8);
 	return OMX_ErrorNone;
 }
 
@@ -171,16 +168,14 @@ OMX_ERRORTYPE Component::setConfig(OMX_INDEXTYPE index, OMX_PTR record)
 OMX_ERRORTYPE Component::setRecord(OMX_INDEXTYPE index, OMX_PTR record, ParamStore::Kind kind)
 {
 	std::lock_guard<std::mutex> guard(lock_);
-	const ParamStore::Entry *e;
-	OMX_U32 key;
-	uint8_t *stored;
-	OMX_ERRORTYPE err = storedRecord(index, record, kind, &e, &key, &stored);
+	StoredRecord r;
+	OMX_ERRORTYPE err = storedRecord(index, record, kind, &r);
 	if (err != OMX_ErrorNone)
 		return err;
 
 	if (kind == ParamStore::Kind::Param && state_ != OMX_StateLoaded &&
 	    state_ != OMX_StateWaitForResources) {
-		Port *p = e->perPort ? findPort(key) : nullptr;
+		Port *p = r.entry->perPort ? findPort(r.key) : nullptr;
 		if (!p || p->enabled())
 			return OMX_ErrorIncorrectStateOperation;
 	}
@@ -188,14 +183,14 @@ OMX_ERRORTYPE Component::setRecord(OMX_INDEXTYPE index, OMX_PTR record, ParamSto
 		return OMX_ErrorUnsupportedSetting;
 
 	std::vector<uint8_t> candidate(static_cast<uint8_t *>(record),
-				       static_cast<uint8_t *>(record) + e->size);
+				       static_cast<uint8_t *>(record) + r.entry->size);
 	/* The stored record keeps its own size and version. */
-	memcpy(candidate.data(), stored, 8);
+	memcpy(candidate.data(), r.bytes, 8);
 	err = checkRecord(index, candidate.data());
 	if (err != OMX_ErrorNone)
 		return err;
-	memcpy(stored, candidate.data(), e->size);
-	recordChanged(index, stored);
+	memcpy(r.bytes, candidate.data(), r.entry->size);
+	recordChanged(index, r.bytes);
 	return OMX_ErrorNone;
 }
 
