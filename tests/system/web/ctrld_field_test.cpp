@@ -22,11 +22,12 @@ namespace
 /* The device's queue ids of the tasks, all tasks enabled. */
 const uint32_t kAdminTid = 0;
 const uint32_t kVideoTid = 98307;
+const uint32_t kLedTid = 131076;
 const uint32_t kHttpdTid = 196614;
 
+const uint16_t kSetLedsReq = 96;
 const uint16_t kSetVideoResolutionReq = 104;
 const uint16_t kSetLoggingModeReq = 112;
-const uint16_t kGetVideoFormatReq = 118;
 
 const char kFormatAttr[] = "/sys/bus/i2c/devices/2-0020/format";
 const char kUploads[] = "/mnt/zol/uploads";
@@ -228,8 +229,9 @@ TEST_F(CtrldField, TricklingUploadIsAbortedAtItsDeadline)
 
 /*
  * A local process fills the queue that nobody reads (the HTTP task's), then
- * names that task as the source of a request, and fills the receiving
- * task's queue too: the API must still answer.
+ * names that task as the source of a request to the LED task, whose answer
+ * goes through the queue, and fills the LED task's queue too: the API must
+ * still answer.
  */
 TEST_F(CtrldField, FullQueuesNeverHoldTheApi)
 {
@@ -238,24 +240,24 @@ TEST_F(CtrldField, FullQueuesNeverHoldTheApi)
 
 	int filled = 0;
 	while (filled < 100000 &&
-	       WebCtrld::sendRaw(kHttpdTid, kGetVideoFormatReq, kHttpdTid, kHttpdTid))
+	       WebCtrld::sendRaw(kHttpdTid, kSetLedsReq, kHttpdTid, kHttpdTid, { 2, 1 }))
 		filled++;
 	ASSERT_LT(filled, 100000);
-	ASSERT_TRUE(WebCtrld::sendRaw(kVideoTid, kGetVideoFormatReq, kHttpdTid, kVideoTid));
+	ASSERT_TRUE(WebCtrld::sendRaw(kLedTid, kSetLedsReq, kHttpdTid, kLedTid, { 2, 1 }));
 	int queued = 0;
 	while (queued < 100000 &&
-	       WebCtrld::sendRaw(kVideoTid, kGetVideoFormatReq, kHttpdTid, kVideoTid))
+	       WebCtrld::sendRaw(kLedTid, kSetLedsReq, kHttpdTid, kLedTid, { 2, 1 }))
 		queued++;
 	ASSERT_LT(queued, 100000);
 
-	/* At most the two video queries time out (3 s each). */
+	/* At most the LED request waits out its reply time (3 s). */
 	auto begin = std::chrono::steady_clock::now();
 	HttpReply reply = ctrld.get("/status");
 	double seconds =
 		std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 	EXPECT_TRUE(reply.answered);
 	EXPECT_EQ(200, reply.status);
-	EXPECT_LT(seconds, 9.0);
+	EXPECT_LT(seconds, 7.0);
 	EXPECT_NE(std::string::npos, reply.body.find("<inputInfo>"));
 }
 
