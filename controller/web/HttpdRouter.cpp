@@ -174,10 +174,9 @@ enum MHD_Result firstCall(struct MHD_Connection *connection, const char *url, co
 	if (strcmp(method, "POST") == 0) {
 		state->postProcessor =
 			MHD_create_post_processor(connection, kPostBufferSize, iterate_post, state);
-		if (!state->postProcessor) {
-			delete state;
+		/* The record is the request's now: request_completed frees it. */
+		if (!state->postProcessor)
 			return MHD_NO;
-		}
 		state->kind = kRequestPost;
 		state->answerPage = completedpage;
 		state->answerCode = 200;
