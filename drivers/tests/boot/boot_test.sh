@@ -1,0 +1,74 @@
+#!/bin/sh
+# boot_test.sh KERNEL GUEST OUT CHARDEV OUI MODULE.ko...
+#   Boots the kernel image that fetch_kernel.sh put into KERNEL in qemu,
+#   with an initramfs of busybox, the kernel's own modules that KERNEL
+#   holds, the given modules, the ioctl helper CHARDEV and the check
+#   scripts of GUEST; the checks print one line each on the serial console.
+#   Fails when qemu, busybox or the kernel image is missing.
+set -eu
+
+kernel=$1
+guest=$2
+out=$3
+chardev=$4
+oui=$5
+shift 5
+
+qemu=${QEMU:-qemu-system-x86_64}
+busybox=${BUSYBOX:-/bin/busybox}
+limit=${BOOT_TIMEOUT:-80}
+
+begin=$(date +%s)
+
+missing() {
+	echo "boot test: $*" >&2
+	exit 1
+}
+
+command -v "$qemu" >/dev/null || missing "no $qemu (install qemu-system-x86)"
+[ -x "$busybox" ] || missing "no $busybox (install busybox-static)"
+readelf -l "$busybox" | grep -q INTERP && missing "$busybox is not static (install busybox-static)"
+[ -f "$kernel/missing" ] && missing "no kernel image: $(cat "$kernel/missing")"
+[ -f "$kernel/image" ] || missing "no kernel image in $kernel (build the tree first)"
+image=$kernel/$(cat "$kernel/image")
+release=$(cat "$kernel/release")
+
+rm -rf "$out"
+root=$out/root
+mkdir -p "$root/bin" "$root/proc" "$root/sys" "$root/dev" "$root/checks"
+cp "$busybox" "$root/bin/busybox"
+# a link named busybox would replace the binary itself
+for applet in $("$busybox" --list); do
+	[ "$applet" = busybox ] || ln -s busybox "$root/bin/$applet"
+done
+cp "$chardev" "$root/bin/chardev"
+cp "$guest/init" "$root/init"
+cp "$guest"/*.sh "$root/checks/"
+chmod 755 "$root/init"
+
+mkdir -p "$root/lib/modules"
+cp -r "$kernel/lib/modules/$release" "$root/lib/modules/"
+mkdir -p "$root/lib/modules/$release/extra"
+cp "$@" "$root/lib/modules/$release/extra/"
+/sbin/depmod -b "$root" "$release"
+
+(cd "$root" && find . | "$busybox" cpio -o -H newc 2>/dev/null) >"$out/initramfs.cpio"
+
+start=$(date +%s)
+status=0
+timeout "$limit" "$qemu" -nodefaults -no-user-config -machine pc -accel tcg -m 256 \
+	-display none -no-reboot -net none -serial "file:$out/serial.log" \
+	-kernel "$image" -initrd "$out/initramfs.cpio" \
+	-append "console=ttyS0 panic=-1 quiet loglevel=3 printk.time=0 ZOL_OUI=$oui" \
+	</dev/null >"$out/qemu.log" 2>&1 || status=$?
+end=$(date +%s)
+
+tr -d '\r' <"$out/serial.log" >"$out/console.log"
+cat "$out/console.log"
+[ "$status" -eq 124 ] && missing "the test kernel did not power off within $limit s"
+[ "$status" -eq 0 ] || { cat "$out/qemu.log"; missing "qemu failed ($status)"; }
+echo "boot test: $((end - begin)) s of wall time, $((end - start)) s of them in qemu"
+grep -q '^boot checks done: [0-9]* ok, 0 failed$' "$out/console.log" ||
+	missing "checks failed or did not finish"
+grep -q '^FAIL' "$out/console.log" && missing "checks failed"
+exit 0
