@@ -35,7 +35,9 @@ Allocating Static Major Number
 ksz8864_init() <exit> err = 0"
 expect "smi file mode" "$(stat -c %a $smi)" 644
 expect_ok "switch character device major 103" has_major 103 ksz8864
+klog_clear
 expect "reading smi gives nothing" "$(cat $smi | wc -c)" 0
+expect "reading smi logs the empty page" "$(klog_only ksz8864:)" "ksz8864_show() buf:"
 
 expect_refused "read without a device fails" smi_cmd "read 0x00"
 expect "read without a device logs" "$(cat /tmp/out)" "ksz8864_store: SMI read error."
@@ -147,6 +149,10 @@ reg: $1, val: $2
 END
 	expect "controller: write $1 $2 register" "$(cat /tmp/writes)" "$3 $2"
 done
+
+smi_cmd "dump vlan 0"
+expect "controller: VLAN 1 in the table" "$(sed -n 3p /tmp/out)" \
+	"VID:    1. FID:  1 VLAN Membership port(s):00100 Valid:1"
 
 smi_expect "info reads the identity after a new load" "information" <<'END'
 KSZ8864 info
