@@ -37,10 +37,8 @@ rm -rf "$out"
 root=$out/root
 mkdir -p "$root/bin" "$root/proc" "$root/sys" "$root/dev" "$root/checks"
 cp "$busybox" "$root/bin/busybox"
-# a link named busybox would replace the binary itself
-for applet in $("$busybox" --list); do
-	[ "$applet" = busybox ] || ln -s busybox "$root/bin/$applet"
-done
+# the init script makes the other applets' links, in one process
+ln -s busybox "$root/bin/sh"
 cp "$chardev" "$root/bin/chardev"
 cp "$guest/init" "$root/init"
 cp "$guest"/*.sh "$root/checks/"

@@ -107,7 +107,8 @@ fan_reads() {
 	# REGISTER VALUE ATTRIBUTE TEXT
 	while read -r r v a want; do
 		setreg "$r" "$v"
-		expect "read $a with $v in $r" "$(cat $fan/$a)" "$want"
+		read -r got <$fan/$a
+		expect "read $a with $v in $r" "$got" "$want"
 	done <<'END'
 0x00 45 temperature 45
 0x00 200 temperature 200

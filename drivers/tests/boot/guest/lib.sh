@@ -51,12 +51,16 @@ klog_clear() {
 	dmesg -c >/dev/null
 }
 
-klog() {
+# klog_split: the results of the last command into /tmp/out (the kernel log
+# without the modules' trace lines) and the MDIO model's register writes
+# into /tmp/writes, in one pass
+klog_split() {
 	# the store's trace line quotes the command, and with it its newline
 	dmesg | awk '/^ksz8864:ksz8864_store\(\) buf:/ { quoted = 1; next }
 		quoted && $0 == "" { quoted = 0; next }
 		{ quoted = 0 }
-		!/^(ksz8864|lm96163|smimodel|i2cmodel):/'
+		/^smimodel: w / { print substr($0, 13) >"/tmp/writes"; next }
+		!/^(ksz8864|lm96163|smimodel|i2cmodel):/ { print >"/tmp/out" }'
 }
 
 # Lines that start with the given prefix, the prefix removed.

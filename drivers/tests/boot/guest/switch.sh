@@ -9,8 +9,9 @@ smi_cmd() {
 	klog_clear
 	printf "$1" >$smi
 	status=$?
-	klog >/tmp/out
-	klog_only 'smimodel: w ' >/tmp/writes
+	: >/tmp/out
+	: >/tmp/writes
+	klog_split
 	return $status
 }
 
