@@ -20,16 +20,16 @@ limit=${BOOT_TIMEOUT:-80}
 
 begin=$(date +%s)
 
-missing() {
+die() {
 	echo "boot test: $*" >&2
 	exit 1
 }
 
-command -v "$qemu" >/dev/null || missing "no $qemu (install qemu-system-x86)"
-[ -x "$busybox" ] || missing "no $busybox (install busybox-static)"
-readelf -l "$busybox" | grep -q INTERP && missing "$busybox is not static (install busybox-static)"
-[ -f "$kernel/missing" ] && missing "no kernel image: $(cat "$kernel/missing")"
-[ -f "$kernel/image" ] || missing "no kernel image in $kernel (build the tree first)"
+command -v "$qemu" >/dev/null || die "no $qemu (install qemu-system-x86)"
+[ -x "$busybox" ] || die "no $busybox (install busybox-static)"
+readelf -l "$busybox" | grep -q INTERP && die "$busybox is not static (install busybox-static)"
+[ -f "$kernel/missing" ] && die "no kernel image: $(cat "$kernel/missing")"
+[ -f "$kernel/image" ] || die "no kernel image in $kernel (build the tree first)"
 image=$kernel/$(cat "$kernel/image")
 release=$(cat "$kernel/release")
 
@@ -63,10 +63,10 @@ end=$(date +%s)
 
 tr -d '\r' <"$out/serial.log" >"$out/console.log"
 cat "$out/console.log"
-[ "$status" -eq 124 ] && missing "the test kernel did not power off within $limit s"
-[ "$status" -eq 0 ] || { cat "$out/qemu.log"; missing "qemu failed ($status)"; }
+[ "$status" -eq 124 ] && die "the test kernel did not power off within $limit s"
+[ "$status" -eq 0 ] || { cat "$out/qemu.log"; die "qemu failed ($status)"; }
 echo "boot test: $((end - begin)) s of wall time, $((end - start)) s of them in qemu"
 grep -q '^boot checks done: [0-9]* ok, 0 failed$' "$out/console.log" ||
-	missing "checks failed or did not finish"
-grep -q '^FAIL' "$out/console.log" && missing "checks failed"
+	die "checks failed or did not finish"
+grep -q '^FAIL' "$out/console.log" && die "checks failed"
 exit 0

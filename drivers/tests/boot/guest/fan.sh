@@ -185,6 +185,7 @@ done
 expect "refused write leaves temperature" "$(reg 0x00)" 0xc8
 
 # the character device: open and release only log; the ioctl answers 0
+# (50 and 51 need a plain receive, which the stub's SMBus cannot make)
 mknod /dev/lm96163 c 102 0
 klog_clear
 expect "fan ioctl 7 answers 0" "$(chardev /dev/lm96163 7 0)" "ioctl 0"
