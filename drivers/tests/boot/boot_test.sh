@@ -54,10 +54,12 @@ cp "$@" "$root/lib/modules/$release/extra/"
 
 start=$(date +%s)
 status=0
+# no_timer_check: on a loaded host the emulated CPU can miss the kernel's
+# early timer test, which then panics ("IO-APIC + timer doesn't work")
 timeout "$limit" "$qemu" -nodefaults -no-user-config -machine pc -accel tcg -m 256 \
 	-display none -no-reboot -net none -serial "file:$out/serial.log" \
 	-kernel "$image" -initrd "$out/initramfs.cpio" \
-	-append "console=ttyS0 panic=-1 quiet loglevel=3 printk.time=0 ZOL_OUI=$oui" \
+	-append "console=ttyS0 panic=-1 no_timer_check quiet loglevel=3 printk.time=0 ZOL_OUI=$oui" \
 	</dev/null >"$out/qemu.log" 2>&1 || status=$?
 end=$(date +%s)
 
