@@ -36,6 +36,7 @@
 #include "HttpClient.h"
 #include "HttpdAppTask.h"
 #include "WebTestBed.h"
+#include "zollog.h"
 
 namespace
 {
@@ -205,6 +206,8 @@ struct Servers {
 		for (size_t i = 0; i < jpeg.size(); i++)
 			jpeg[i] = (char)(i * 131 + (i >> 9));
 		bed.writeFile(kSnapshot, jpeg);
+		/* The controller starts with its stream log off; the test bed turns it on. */
+		zol::log << zol::disable;
 		/* The page does not change between requests: the bare server gets a copy. */
 		std::string status = bed.get("/status").body;
 		bare = std::make_unique<BareServer>(status, bed.host(kSnapshot));
