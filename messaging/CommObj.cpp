@@ -321,7 +321,10 @@ void CommObj::SyncClean()
 	 * Only what is there already: a reply still on its way is told apart
 	 * by ReadReplyMsg, so waiting for one would only delay every exchange.
 	 */
-	if (pipeFd_ == -1 || waitReadable(pipeFd_, 0) <= 0)
+	if (pipeFd_ == -1)
+		return;
+	struct pollfd pfd = { pipeFd_, POLLIN, 0 };
+	if (poll(&pfd, 1, 0) <= 0)
 		return;
 
 	zol::log << "flushing data from pipe: " << pipeName_ << zol::endl;

@@ -52,18 +52,18 @@ bool FetchSnapshotWebApi::invoke(const std::vector<std::string> &args, unsigned 
 		fputs("timed out waiting on <TakeSnapshotRespMsg>\n", stderr);
 	}
 
-	std::unique_ptr<unsigned char[]> body(new (std::nothrow) unsigned char[kWebFileMax]());
-	if (!body)
-		return false;
-
 	char path[64];
 	snprintf(path, sizeof(path), "/mnt/zol/snapshots/slot%d.jpg", (int)slot);
-	long n = webReadFileOnce(path, body.get(), kWebFileMax);
+	std::unique_ptr<unsigned char[]> body;
+	long n = webReadFile(path, body);
 	if (n > 0) {
 		outLength = (unsigned int)n;
 	} else {
 		const char *page = n < 0 ? filenotfoundpage : fileerrorpage;
 		outLength = strlen(page);
+		body.reset(new (std::nothrow) unsigned char[outLength]);
+		if (!body)
+			return false;
 		memcpy(body.get(), page, outLength);
 	}
 	out = body.release();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CNqProperty.h"
@@ -74,16 +75,13 @@ enum MHD_Result sendSnapshotFile(struct MHD_Connection *connection, const char *
 	if (n < 0 || n >= (int)sizeof(path) || webPathHasParentRef(url))
 		return send_page(connection, filenotfoundpage, 200);
 
-	std::unique_ptr<unsigned char[]> body(new (std::nothrow) unsigned char[kWebFileMax]());
-	if (!body)
-		return send_page(connection, fileerrorpage, 200);
-
-	long got = webReadFileOnce(path, body.get(), kWebFileMax);
+	std::unique_ptr<unsigned char[]> body;
+	long got = webReadFile(path, body);
 	if (got < 0)
 		return send_page(connection, filenotfoundpage, 200);
 	if (got < 1)
 		return send_page(connection, fileerrorpage, 200);
-	return send_pagebuffer(connection, body.get(), (size_t)got, 200);
+	return send_ownedbuffer(connection, std::move(body), (size_t)got, 200);
 }
 
 /*
@@ -102,8 +100,9 @@ bool fetchSnapshot(struct MHD_Connection *connection, const char *method, const 
 		unsigned char *out = nullptr;
 		unsigned int outLength = 0;
 		if (handler->invoke(args, out, outLength)) {
-			ret = send_pagebuffer(connection, out, outLength, 200);
-			delete[] out;
+			/* The handler's buffer is the body: it goes out as it is. */
+			ret = send_ownedbuffer(connection, std::unique_ptr<unsigned char[]>(out),
+					       outLength, 200);
 			return true;
 		}
 		delete[] out;
