@@ -44,26 +44,46 @@ VideoRun watchVideo(UdpReceiver &video, std::chrono::seconds span)
 	VideoRun run;
 	/* Received first and decoded afterwards, so that decoding never holds up the receiving. */
 	std::vector<Bytes> datagrams;
+	std::vector<Clock::time_point> arrivals;
 	Bytes d = video.next(10s);
 	Clock::time_point first = Clock::now();
-	Clock::time_point last = first;
 	while (!d.empty()) {
 		datagrams.push_back(std::move(d));
-		last = Clock::now();
-		if (last - first >= span)
+		arrivals.push_back(Clock::now());
+		if (arrivals.back() - first >= span)
 			break;
 		d = video.next(2s);
 	}
 
+	/*
+	 * A receiver that joins a running stream decodes nothing before the
+	 * next IDR picture, up to a second later, so the rate counts from the
+	 * first picture that decodes, not from the first datagram.  Each end is
+	 * taken where the parser hands over a picture, so its one picture of
+	 * delay falls out of the difference.
+	 */
 	videotest::H264Probe probe;
-	for (const Bytes &datagram : datagrams)
-		probe.feed(datagram.data(), datagram.size());
+	size_t firstCount = 0;
+	size_t lastCount = 0;
+	Clock::time_point firstAt;
+	Clock::time_point lastAt;
+	for (size_t i = 0; i < datagrams.size(); i++) {
+		probe.feed(datagrams[i].data(), datagrams[i].size());
+		size_t count = probe.pictures().size();
+		if (count == 0 || count == lastCount)
+			continue;
+		if (firstCount == 0) {
+			firstCount = count;
+			firstAt = arrivals[i];
+		}
+		lastCount = count;
+		lastAt = arrivals[i];
+	}
 	probe.finish();
 	run.pictures = probe.pictures();
-	double seconds = std::chrono::duration<double>(last - first).count();
-	/* From the arrival of the first picture to that of the last. */
-	if (seconds > 0 && run.pictures.size() > 1)
-		run.rate = (run.pictures.size() - 1) / seconds;
+	double seconds = std::chrono::duration<double>(lastAt - firstAt).count();
+	if (seconds > 0 && lastCount > firstCount)
+		run.rate = (lastCount - firstCount) / seconds;
 	return run;
 }
 
