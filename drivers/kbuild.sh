@@ -11,7 +11,11 @@ out=$3
 shift 3
 
 mkdir -p "$out"
+# kbuild runs in the kernel tree, where relative paths mean something else
+out=$(cd "$out" && pwd)
+src=$(cd "$src" && pwd)
 for f in "$src"/Kbuild "$src"/*.c "$src"/*.h; do
+	[ -e "$f" ] || continue
 	# unchanged files keep their time stamps, so make rebuilds only what changed
 	cmp -s "$f" "$out/${f##*/}" || cp -p "$f" "$out/"
 done

@@ -65,6 +65,63 @@ struct RowTables {
 	}
 };
 
+/*
+ * Splits lines [first, end) of a packed 4:2:2 frame into the planes, luma
+ * expanded to full range.  Chroma row k holds frame line 2k's chroma;
+ * `oddChroma` also fills the odd lines' half rows behind them, which
+ * nothing reads unless libjpeg reads past a row's end.
+ */
+void splitPacked(const unsigned char *frame, unsigned char *y, unsigned char *cb, unsigned char *cr,
+		 size_t w, size_t first, size_t end, bool oddChroma)
+{
+	if (oddChroma) {
+		for (size_t i = first * w; i < end * w; i++)
+			y[i] = kRange.luma[frame[2 * i]];
+		for (size_t i = first * w / 2; i < end * w / 2; i++) {
+			cb[i] = kRange.chroma[frame[4 * i + 1]];
+			cr[i] = kRange.chroma[frame[4 * i + 3]];
+		}
+		return;
+	}
+	/* One pass over each line: an even line gives its chroma on the way. */
+	for (size_t line = first; line < end; line++) {
+		const unsigned char *src = frame + line * 2 * w;
+		unsigned char *yRow = y + line * w;
+		if (line % 2) {
+			for (size_t j = 0; j < w; j++)
+				yRow[j] = kRange.luma[src[2 * j]];
+			continue;
+		}
+		unsigned char *cbRow = cb + line * w / 2;
+		unsigned char *crRow = cr + line * w / 2;
+		for (size_t j = 0; j < w / 2; j++) {
+			const unsigned char *pair = src + 4 * j;
+			yRow[2 * j] = kRange.luma[pair[0]];
+			cbRow[j] = kRange.chroma[pair[1]];
+			yRow[2 * j + 1] = kRange.luma[pair[2]];
+			crRow[j] = kRange.chroma[pair[3]];
+		}
+	}
+}
+
+/* Fills the rows below the picture in the last group with copies of its last line. */
+void padLastGroup(RowTables &rows, unsigned char *extra, size_t w, size_t h, size_t paddedH,
+		  size_t chromaRows, size_t paddedChromaRows)
+{
+	unsigned char *extraCb = extra + 16 * w;
+	unsigned char *extraCr = extra + 20 * w;
+	for (size_t j = 0; h + j < paddedH; j++) {
+		rows.y[h + j] = extra + j * w;
+		memcpy(rows.y[h + j], rows.y[h - 1], w);
+	}
+	for (size_t k = 0; chromaRows + k < paddedChromaRows; k++) {
+		rows.cb[chromaRows + k] = extraCb + k * (w / 2);
+		rows.cr[chromaRows + k] = extraCr + k * (w / 2);
+		memcpy(rows.cb[chromaRows + k], rows.cb[chromaRows - 1], w / 2);
+		memcpy(rows.cr[chromaRows + k], rows.cr[chromaRows - 1], w / 2);
+	}
+}
+
 int encode(Layout layout, unsigned char *work, unsigned char *frame, int width, int height,
 	   int quality, const char *path)
 {
@@ -136,17 +193,22 @@ int encode(Layout layout, unsigned char *work, unsigned char *frame, int width, 
 	unsigned char *cbPlane;
 	unsigned char *crPlane;
 	size_t chromaStride;
+	/* A packed frame may be split one 16-line group at a time, ahead of its compression. */
+	bool splitByGroup = false;
 	if (layout == Layout::Packed422) {
 		cbPlane = work + 2 * w * h;
 		crPlane = work + 3 * w * h;
-		for (size_t i = 0; i < w * h; i++)
-			work[i] = kRange.luma[frame[2 * i]];
-		for (size_t i = 0; i < w * h / 2; i++) {
-			cbPlane[i] = kRange.chroma[frame[4 * i + 1]];
-			crPlane[i] = kRange.chroma[frame[4 * i + 3]];
-		}
 		/* Chroma row k is frame line 2k: the odd lines' chroma is dropped. */
 		chromaStride = w;
+		/*
+		 * libjpeg reads a row past its end up to the next block when the
+		 * width is not a multiple of 16, into samples of the next line:
+		 * then the whole frame is split first, as those samples must be
+		 * there and the same as ever.
+		 */
+		splitByGroup = w % 16 == 0;
+		if (!splitByGroup)
+			splitPacked(frame, work, cbPlane, crPlane, w, 0, h, true);
 	} else {
 		cbPlane = work + w * h;
 		crPlane = work + w * h * 5 / 4;
@@ -167,22 +229,12 @@ int encode(Layout layout, unsigned char *work, unsigned char *frame, int width, 
 		rows.cb[k] = cbPlane + k * chromaStride;
 		rows.cr[k] = crPlane + k * chromaStride;
 	}
-	if (extra) {
-		unsigned char *extraCb = extra + 16 * w;
-		unsigned char *extraCr = extra + 20 * w;
-		for (size_t j = 0; h + j < paddedH; j++) {
-			rows.y[h + j] = extra + j * w;
-			memcpy(rows.y[h + j], rows.y[h - 1], w);
-		}
-		for (size_t k = 0; chromaRows + k < paddedChromaRows; k++) {
-			rows.cb[chromaRows + k] = extraCb + k * (w / 2);
-			rows.cr[chromaRows + k] = extraCr + k * (w / 2);
-			memcpy(rows.cb[chromaRows + k], rows.cb[chromaRows - 1], w / 2);
-			memcpy(rows.cr[chromaRows + k], rows.cr[chromaRows - 1], w / 2);
-		}
-	}
-
 	for (size_t r = 0; r < h; r += 16) {
+		if (splitByGroup)
+			splitPacked(frame, work, cbPlane, crPlane, w, r, r + 16 < h ? r + 16 : h,
+				    false);
+		if (extra && r + 16 >= h)
+			padLastGroup(rows, extra, w, h, paddedH, chromaRows, paddedChromaRows);
 		JSAMPARRAY planes[3] = { rows.y + r, rows.cb + r / 2, rows.cr + r / 2 };
 		jpeg_write_raw_data(&cinfo, planes, 16);
 	}

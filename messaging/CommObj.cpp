@@ -290,9 +290,12 @@ CommObj *CommObj::TaskName2Handle(const char *name)
 
 int CommObj::ReceiveAsync(unsigned long srcTid, MsgObj *msg, int)
 {
-	if (TaskId2CommObj(srcTid))
-		msg->stream(msgQOut_);
-	return 0;
+	if (!TaskId2CommObj(srcTid))
+		return 0;
+	/* A writer per send: several threads send into this queue at once. */
+	MsgQOutStream queue(msgQId_);
+	msg->stream(queue);
+	return queue.Dropped() ? -1 : 0;
 }
 
 int CommObj::ReceiveSync(unsigned long srcTid, MsgObj *msg, int)
@@ -318,7 +321,10 @@ void CommObj::SyncClean()
 	 * Only what is there already: a reply still on its way is told apart
 	 * by ReadReplyMsg, so waiting for one would only delay every exchange.
 	 */
-	if (pipeFd_ == -1 || waitReadable(pipeFd_, 0) <= 0)
+	if (pipeFd_ == -1)
+		return;
+	struct pollfd pfd = { pipeFd_, POLLIN, 0 };
+	if (poll(&pfd, 1, 0) <= 0)
 		return;
 
 	zol::log << "flushing data from pipe: " << pipeName_ << zol::endl;

@@ -151,6 +151,11 @@ int nqMutexLockDebug(NqMutex_s *m, int timeoutMs, const char *file, int line, co
 		m->owner = nqThreadIdSelf();
 		return 0;
 	}
+	/* A free lock is taken at once, without the waiters' guard and clock. */
+	if (!m->deleted && pthread_mutex_trylock(&m->lock) == 0) {
+		m->owner = nqThreadIdSelf();
+		return 0;
+	}
 	if (timeoutMs > 0)
 		return timedLock(m, timeoutMs);
 

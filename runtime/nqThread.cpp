@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <limits.h>
 #include <new>
+#include <pthread.h>
 #include <sched.h>
 #include <semaphore.h>
 #include <stdio.h>
@@ -335,9 +336,36 @@ int nqThreadJoin(int tid, void **result)
 	return pthread_join(thread, result);
 }
 
+namespace
+{
+
+/*
+ * Every lock and unlock asks for the caller's id: it is kept per thread
+ * instead of a system call each time.  A forked child's thread has an id
+ * of its own, so the copy the child inherits is forgotten.
+ */
+thread_local int cachedThreadId = 0;
+
+void forgetThreadId()
+{
+	cachedThreadId = 0;
+}
+
+int registerForkHandler()
+{
+	return pthread_atfork(nullptr, nullptr, forgetThreadId);
+}
+
+} /* namespace */
+
 int nqThreadIdSelf()
 {
-	return gettid();
+	if (cachedThreadId == 0) {
+		static const int registered = registerForkHandler();
+		(void)registered;
+		cachedThreadId = gettid();
+	}
+	return cachedThreadId;
 }
 
 int nqThreadSuspend(int ms)

@@ -2,7 +2,8 @@
  * One synchronous request and reply between two processes: through the
  * task framework (GetVideoFormatReqMsg into the peer task's queue, the
  * 20-byte reply image into "/tmp/tCliAppTask.%d"), and as a bare
- * msgsnd/msgrcv plus FIFO ping-pong of the same sizes.  Both peers run in
+ * msgsnd/msgrcv plus FIFO ping-pong of the same sizes, the peer opening
+ * and closing the FIFO per reply as the tasks do.  Both peers run in
  * the same forked process; the run ends with the ratio of the two.
  */
 #include <benchmark/benchmark.h>
@@ -65,10 +66,14 @@ int answerFormat(CommObj *receiver, MsgObj &msg)
 	return 0;
 }
 
-/* The bare peer: every 16-byte request gets a 20-byte reply in the FIFO. */
-void bareServer(intptr_t queue, intptr_t fifo, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+/*
+ * The bare peer: every 16-byte request gets a 20-byte reply in the FIFO,
+ * opened and closed for each reply as a task answers a synchronous request.
+ */
+void bareServer(intptr_t queue, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
 		intptr_t, intptr_t, intptr_t)
 {
+	const std::string fifoPath = root + "/tmp/bare.fifo";
 	QueueMsg rx;
 	uint8_t reply[kReplyImage] = { 0 };
 
@@ -79,7 +84,11 @@ void bareServer(intptr_t queue, intptr_t fifo, intptr_t, intptr_t, intptr_t, int
 		if (n < 0)
 			return;
 		memcpy(reply, rx.text, kRequestText);
+		int fifo = open(fifoPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+		if (fifo < 0)
+			continue;
 		write(fifo, reply, sizeof(reply));
+		close(fifo);
 	}
 }
 
@@ -95,9 +104,7 @@ void runPeer(int toParent, int fromParent)
 	video->go(kPriority, kStack);
 
 	int queue = msgget(IPC_PRIVATE, IPC_CREAT | 0600);
-	int fifo = open((root + "/tmp/bare.fifo").c_str(), O_WRONLY | O_CLOEXEC);
-	nqThreadSpawn("tBarePeer", kPriority, kStack, bareServer, queue, fifo, 0, 0, 0, 0, 0, 0, 0,
-		      0);
+	nqThreadSpawn("tBarePeer", kPriority, kStack, bareServer, queue, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 
 	Peer p = { (uint32_t)video->GetTaskId(), queue };
 	write(toParent, &p, sizeof(p));

@@ -3,7 +3,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <iostream>
 #include <memory>
 #include <new>
 
@@ -50,21 +49,21 @@ bool FetchSnapshotWebApi::invoke(const std::vector<std::string> &args, unsigned 
 			 << zol::endl;
 		delete reply;
 	} else {
-		std::cerr << "timed out waiting on <TakeSnapshotRespMsg>" << std::endl;
+		fputs("timed out waiting on <TakeSnapshotRespMsg>\n", stderr);
 	}
-
-	std::unique_ptr<unsigned char[]> body(new (std::nothrow) unsigned char[kWebFileMax]());
-	if (!body)
-		return false;
 
 	char path[64];
 	snprintf(path, sizeof(path), "/mnt/zol/snapshots/slot%d.jpg", (int)slot);
-	long n = webReadFileOnce(path, body.get(), kWebFileMax);
+	std::unique_ptr<unsigned char[]> body;
+	long n = webReadFile(path, body);
 	if (n > 0) {
 		outLength = (unsigned int)n;
 	} else {
 		const char *page = n < 0 ? filenotfoundpage : fileerrorpage;
 		outLength = strlen(page);
+		body.reset(new (std::nothrow) unsigned char[outLength]);
+		if (!body)
+			return false;
 		memcpy(body.get(), page, outLength);
 	}
 	out = body.release();

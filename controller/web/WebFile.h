@@ -4,6 +4,8 @@
 
 #include <stddef.h>
 
+#include <memory>
+
 /* Largest file body sent; longer files are cut. */
 constexpr size_t kWebFileMax = 1024000;
 
@@ -12,9 +14,10 @@ bool webPathHasParentRef(const char *path);
 
 /*
  * Opens the device path `devicePath` for reading and reads it once, up to
- * `max` bytes, into `buf`.  -1 when it does not open; otherwise the number
- * of bytes read, 0 for an empty or unreadable file.
+ * kWebFileMax bytes, into a new buffer of the file's own size that `body`
+ * takes.  -1 when it does not open; otherwise the number of bytes read, 0
+ * for an empty or unreadable file (and then `body` may hold nothing).
  */
-long webReadFileOnce(const char *devicePath, unsigned char *buf, size_t max);
+long webReadFile(const char *devicePath, std::unique_ptr<unsigned char[]> &body);
 
 #endif

@@ -30,3 +30,29 @@ enum MHD_Result send_pagebuffer(struct MHD_Connection *connection, const void *b
 	MHD_destroy_response(response);
 	return ret;
 }
+
+namespace
+{
+
+void freeOwnedBuffer(void *buffer)
+{
+	delete[](unsigned char *) buffer;
+}
+
+} /* namespace */
+
+enum MHD_Result send_ownedbuffer(struct MHD_Connection *connection,
+				 std::unique_ptr<unsigned char[]> body, size_t size,
+				 unsigned int status)
+{
+	struct MHD_Response *response = MHD_create_response_from_buffer_with_free_callback(
+		size, body.get(), freeOwnedBuffer);
+	if (!response)
+		return MHD_NO;
+	/* From here the response frees the buffer when the library is done with it. */
+	body.release();
+
+	enum MHD_Result ret = MHD_queue_response(connection, status, response);
+	MHD_destroy_response(response);
+	return ret;
+}

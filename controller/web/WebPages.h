@@ -4,6 +4,8 @@
 
 #include <stddef.h>
 
+#include <memory>
+
 #include <microhttpd.h>
 
 /*
@@ -24,5 +26,10 @@ enum MHD_Result send_page(struct MHD_Connection *connection, const char *page, u
 /* The same for `size` bytes of `buffer`. */
 enum MHD_Result send_pagebuffer(struct MHD_Connection *connection, const void *buffer, size_t size,
 				unsigned int status);
+
+/* The same for the first `size` bytes of `body`, handed to the library without a copy. */
+enum MHD_Result send_ownedbuffer(struct MHD_Connection *connection,
+				 std::unique_ptr<unsigned char[]> body, size_t size,
+				 unsigned int status);
 
 #endif

@@ -49,6 +49,8 @@ bool inOrder(const std::string &text, std::initializer_list<const char *> parts)
 
 /* What libavcodec makes of an H.264 byte stream. */
 struct H264Result {
+	/* Access units the parser found in the stream. */
+	int units = 0;
 	int pictures = 0;
 	int errors = 0;
 	int width = 0;
@@ -97,6 +99,7 @@ H264Result decodeH264(const Bytes &stream)
 		data += used;
 		size -= static_cast<size_t>(used);
 		if (outSize > 0) {
+			r.units++;
 			pkt->data = out;
 			pkt->size = outSize;
 			decode(pkt);
@@ -167,8 +170,8 @@ protected:
 		return Bytes(bytes.begin(), bytes.end());
 	}
 
-	/* The recording once it holds at least `pictures` and stopped growing. */
-	H264Result recordingSettles(int pictures, std::chrono::seconds limit)
+	/* The recording once it holds at least `units` and stopped growing. */
+	H264Result recordingSettles(int units, std::chrono::seconds limit)
 	{
 		auto deadline = Clock::now() + limit;
 		H264Result r;
@@ -178,7 +181,7 @@ protected:
 			Bytes now = recording();
 			if (now.size() == size && size > 0) {
 				r = decodeH264(now);
-				if (r.pictures >= pictures)
+				if (r.units >= units)
 					return r;
 			}
 			size = now.size();
@@ -349,17 +352,26 @@ TEST_F(AvpipeTestDaemon, RecordsOneThousandFramesAcrossAnInterruption)
 	EXPECT_LT(part.pictures, 1000);
 	EXPECT_EQ(part.errors, 0);
 
-	/* The next recording takes only the frames still missing to a thousand. */
+	/*
+	 * The next recording takes only the frames still missing to a thousand.
+	 * What the encoder made meanwhile is not in the file, so the pictures
+	 * from the resumption to the next IDR picture refer to pictures the
+	 * decoder never saw; libavcodec drops those whose order count falls
+	 * behind, depending on how long the interruption lasted.  The same goes
+	 * for the start, when the first recorded frame was not an IDR picture.
+	 * From the next IDR picture on (one a second) every frame decodes.
+	 */
 	send({ 10 });
 	H264Result whole = recordingSettles(1000, 30s);
-	EXPECT_EQ(whole.pictures, 1000);
+	EXPECT_EQ(whole.units, 1000);
+	EXPECT_GT(whole.pictures, 1000 - 2 * 60);
 	EXPECT_EQ(whole.errors, 0);
 	EXPECT_TRUE(whole.sameSize);
 	EXPECT_EQ(whole.width, 160);
 	EXPECT_EQ(whole.height, 128);
 
 	ASSERT_TRUE(stopsCleanly()) << output();
-	EXPECT_EQ(decodeH264(recording()).pictures, 1000);
+	EXPECT_EQ(decodeH264(recording()).units, 1000);
 }
 
 TEST_F(AvpipeTestDaemon, SnapshotsTheCaptureFrameAndStreamsVideo)

@@ -32,10 +32,10 @@ int testKeyBase()
 
 } /* namespace */
 
-WebTestBed::WebTestBed(const std::vector<const char *> &taskNames) : port_(0)
+WebTestBed::WebTestBed(const std::vector<const char *> &taskNames, const char *parent) : port_(0)
 {
-	char tmpl[] = "/tmp/zolweb.XXXXXX";
-	if (!mkdtemp(tmpl))
+	std::string tmpl = std::string(parent) + "/zolweb.XXXXXX";
+	if (!mkdtemp(&tmpl[0]))
 		return;
 	root_ = tmpl;
 	setenv("ZOL_ROOT", root_.c_str(), 1);

@@ -19,8 +19,12 @@ class WebTestBed
 public:
 	static const std::vector<const char *> kAllTasks;
 
-	/* Stub tasks under `taskNames`; the others are missing. */
-	explicit WebTestBed(const std::vector<const char *> &taskNames = kAllTasks);
+	/*
+	 * Stub tasks under `taskNames`; the others are missing.  The board
+	 * tree is made in a new directory under `parent`.
+	 */
+	explicit WebTestBed(const std::vector<const char *> &taskNames = kAllTasks,
+			    const char *parent = "/tmp");
 	~WebTestBed();
 
 	WebTestBed(const WebTestBed &) = delete;

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/frame.h>
 #include <libavutil/log.h>
 }
@@ -40,7 +41,16 @@ bool AacEncoder::open(int channels, int sampleRate, int bitRate)
 	ctx_->bit_rate = bitRate;
 	ctx_->profile = FF_PROFILE_AAC_LOW;
 	ctx_->time_base = AVRational{ 1, sampleRate };
-	if (avcodec_open2(ctx_, codec, nullptr) < 0) {
+	/*
+	 * The fast coder's quantiser search costs a fraction of the default's
+	 * and still gives plain AAC-LC; the stand-in encoder must leave the
+	 * board's CPU to the video path.
+	 */
+	AVDictionary *options = nullptr;
+	av_dict_set(&options, "aac_coder", "fast", 0);
+	int opened = avcodec_open2(ctx_, codec, &options);
+	av_dict_free(&options);
+	if (opened < 0) {
 		close();
 		return false;
 	}
