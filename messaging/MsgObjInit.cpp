@@ -32,7 +32,15 @@ void MsgObj::Init()
 {
 	fprintf(stderr, "MsgObj::Init() - called\n");
 
-	/* The prototypes live as long as the process. */
+	/*
+	 * The prototypes live as long as the process; a second call (every
+	 * task set-up of a test process makes one) finds them in place.
+	 */
+	static bool made = false;
+	if (made)
+		return;
+	made = true;
+
 	Exemplar e;
 	new (std::nothrow) SetLedsReqMsg(e);
 	new (std::nothrow) SetLedsRespMsg(e);
