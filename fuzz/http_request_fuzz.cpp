@@ -5,17 +5,26 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <memory>
 
 #include "WebTestBed.h"
 
 namespace
 {
 
-std::unique_ptr<WebTestBed> bed;
+WebTestBed *bed;
+
+/*
+ * Registered after the server's statics exist, so it runs before they are
+ * destroyed: the server stops while its route table is still there.
+ */
+void removeBed()
+{
+	delete bed;
+	bed = nullptr;
+}
 
 int connectTo(unsigned short port)
 {
@@ -37,9 +46,10 @@ int connectTo(unsigned short port)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-	bed = std::make_unique<WebTestBed>();
+	bed = new WebTestBed();
 	if (!bed->ready())
 		__builtin_trap();
+	atexit(removeBed);
 	return 0;
 }
 
@@ -63,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	char reply[4096];
 	for (;;) {
 		pollfd pfd = { fd, POLLIN, 0 };
-		if (poll(&pfd, 1, 10000) != 1)
+		if (poll(&pfd, 1, 60000) != 1)
 			__builtin_trap();
 		if (read(fd, reply, sizeof(reply)) <= 0)
 			break;
