@@ -6,6 +6,7 @@
  */
 #include "audio.h"
 #include "aenc_pipes.h"
+#include "aenc_start.h"
 #include "video/ilclient.h"
 
 #include <arpa/inet.h>
@@ -78,11 +79,13 @@ int SendEncodedPkt2AudioFifoBridge(char *pkt, int len)
 void *OMX_Audio_Encode(void *args)
 {
 	const AudioTaskArgs *taskArgs = static_cast<const AudioTaskArgs *>(args);
-	const int channels = taskArgs->channels;
-	const int samplerate = taskArgs->samplerate;
+	const AENC_StartSettings settings = { taskArgs->codec, taskArgs->channels,
+					      taskArgs->bitrate, taskArgs->samplerate,
+					      taskArgs->format };
+	const AENC_StartSteps steps = { "Component transitioned from Idle to Executex",
+					ConfigureAudioDriver, taskArgs->audio_type };
 	OMX_ERRORTYPE err = OMX_ErrorNone;
 	AENC_Client *client = nullptr;
-	OMX_CALLBACKTYPE *cb;
 	OMX_U32 i;
 
 	port_sem = new semp_t;
@@ -95,133 +98,16 @@ void *OMX_Audio_Encode(void *args)
 		err = OMX_ErrorInsufficientResources;
 		goto end;
 	}
-	client->IpBuf_Pipe[0] = client->IpBuf_Pipe[1] = -1;
-	client->OpBuf_Pipe[0] = client->OpBuf_Pipe[1] = -1;
-	client->Event_Pipe[0] = client->Event_Pipe[1] = -1;
-	gpAppData = client;
-	client->eCompressionFormat =
-		strcmp(taskArgs->codec, "aaclc") == 0 ? OMX_AUDIO_CodingAAC : 0;
-	client->nChannels = channels;
-	client->bitrate = taskArgs->bitrate;
-	client->samplerate = samplerate;
-	client->outputformat = AENC_StreamFormat(taskArgs->format);
-
-	/* Step 2: resources and the component. */
-	err = AENC_AllocateResources(client);
-	if (err != OMX_ErrorNone)
+	switch (AENC_StartEncoder(client, settings, steps, &err)) {
+	case AENC_StartResult::End:
 		goto end;
-	client->eState = OMX_StateInvalid;
-	cb = client->pCb;
-	cb->EventHandler = AENC_EventHandler;
-	cb->EmptyBufferDone = AENC_EmptyBufferDone;
-	cb->FillBufferDone = AENC_FillBufferDone;
-	err = OMX_GetHandle(&client->pHandle, "OMX.TI.DSP.AUDENC", client, cb);
-	if (err != OMX_ErrorNone || !client->pHandle) {
-		puts("Couldn't get a handle");
-		if (err != OMX_ErrorNone)
-			printf("... because OMX_GetHandle() returned an error [0x%08X]/%s\n",
-			       static_cast<unsigned int>(err), AENC_GetEncoderErrorString(err));
-		else
-			puts("... because pHandle == NULL!");
-		client->pHandle = nullptr;
-		goto end;
-	}
-
-	/* Step 3: parameters. */
-	client->pComponent = static_cast<OMX_COMPONENTTYPE *>(client->pHandle);
-	AENC_SetParamPortDefinition(client);
-	fflush(stdout);
-
-	/* Step 4: ports. */
-	if (OMX_SendCommand(client->pHandle, OMX_CommandPortEnable, 0, nullptr) == OMX_ErrorNone)
-		semp_pend(port_sem);
-	if (OMX_SendCommand(client->pHandle, OMX_CommandPortEnable, 1, nullptr) == OMX_ErrorNone)
-		semp_pend(port_sem);
-
-	/* Step 5: Loaded to Idle with one buffer on each port. */
-	AENC_InitRecord(client->pInPortDef, 0);
-	err = OMX_GetParameter(client->pHandle, OMX_IndexParamPortDefinition, client->pInPortDef);
-	if (err != OMX_ErrorNone)
+	case AENC_StartResult::FreeHandle:
 		goto freeHandle;
-	AENC_InitRecord(client->pOutPortDef, 1);
-	err = OMX_GetParameter(client->pHandle, OMX_IndexParamPortDefinition, client->pOutPortDef);
-	if (err != OMX_ErrorNone)
-		goto freeHandle;
-	err = OMX_SendCommand(client->pHandle, OMX_CommandStateSet, OMX_StateIdle, nullptr);
-	if (err != OMX_ErrorNone)
-		goto freeHandle;
-	/* One header per port is all the client keeps. */
-	for (i = 0; i < 1 && i < client->pInPortDef->nBufferCountActual; i++) {
-		err = OMX_AllocateBuffer(client->pHandle, &client->pInBuff[i], 0, client,
-					 client->pInPortDef->nBufferSize);
-		if (err != OMX_ErrorNone)
-			goto freeHandle;
-	}
-	for (i = 0; i < 1 && i < client->pOutPortDef->nBufferCountActual; i++) {
-		err = OMX_AllocateBuffer(client->pHandle, &client->pOutBuff[i], 1, client,
-					 client->pOutPortDef->nBufferSize);
-		if (err != OMX_ErrorNone)
-			goto freeHandle;
-	}
-	semp_pend(state_sem);
-
-	/* Step 6: an error reported while the buffers were attached. */
-	{
-		int fd = client->Event_Pipe[0];
-		fd_set readable;
-		FD_ZERO(&readable);
-		FD_SET(fd, &readable);
-		struct timeval none = { 0, 0 };
-		if (select(fd + 1, &readable, nullptr, nullptr, &none) > 0) {
-			long code = AENC_PipeReadEvent(fd);
-			if (code == AENC_EVENT_ERROR) {
-				puts("Encoder returned an error while creating. Check your input "
-				     "parameters");
-				goto freeHandle;
-			}
-			/* A stop asked for meanwhile is left for the main loop. */
-			if (code == AENC_EVENT_END)
-				AENC_PipeWriteEvent(client->Event_Pipe[1], AENC_EVENT_END);
-		}
-	}
-
-	/* Step 7: Executing, and the capture device. */
-	err = OMX_SendCommand(client->pHandle, OMX_CommandStateSet, OMX_StateExecuting, nullptr);
-	if (err != OMX_ErrorNone)
-		goto freeHandle;
-	semp_pend(state_sem);
-	puts("Component transitioned from Idle to Executex");
-	err = ConfigureAudioDriver(channels, samplerate,
-				   static_cast<int>(client->pInPortDef->nBufferSize /
-						    static_cast<OMX_U32>(channels * 2)),
-				   taskArgs->audio_type);
-	if (err != OMX_ErrorNone) {
-		puts("Audio driver configuration failed ");
+	case AENC_StartResult::Teardown:
 		goto teardown;
+	case AENC_StartResult::Running:
+		break;
 	}
-
-	/* Step 8: prime both ports. */
-	for (i = 0; i < 1 && client->pInBuff[i]; i++) {
-		/*
-		 * An empty first read still goes to the encoder, as in the main
-		 * loop: otherwise the only input buffer would never return.
-		 */
-		if (AENC_FillData(client, client->pInBuff[i]) == 0)
-			printf("filldata %d break\n", 0);
-		err = OMX_EmptyThisBuffer(client->pHandle, client->pInBuff[i]);
-		if (err != OMX_ErrorNone)
-			goto teardown;
-		puts("etb called");
-	}
-	for (i = 0; i < 1 && client->pOutBuff[i]; i++) {
-		err = OMX_FillThisBuffer(client->pHandle, client->pOutBuff[i]);
-		if (err != OMX_ErrorNone)
-			goto teardown;
-	}
-	SetupAudioUdpBridge();
-	OMX_GetState(client->pHandle, &client->eState);
-	puts("... here we go (Audio) ...");
-	client->nEncodedFrms = 0;
 
 	/* Step 9: the main loop. */
 	while (err == OMX_ErrorNone && client->eState != OMX_StateIdle) {

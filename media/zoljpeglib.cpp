@@ -11,6 +11,38 @@ namespace
 enum class Layout { Packed422, SemiPlanar420 };
 
 /*
+ * The frames carry video-range samples (luma 16..235, chroma 16..240) while
+ * a JFIF file is read as full range: without the expansion black decodes as
+ * grey 16 and white as 235, and every snapshot looks washed out next to the
+ * decoded stream.  The planes are built through these tables, so the
+ * expansion costs one lookup per sample and no pass of its own.
+ */
+struct RangeTables {
+	unsigned char luma[256];
+	unsigned char chroma[256];
+
+	RangeTables()
+	{
+		for (int v = 0; v < 256; v++) {
+			luma[v] = clamp(roundDiv((v - 16) * 255, 219));
+			chroma[v] = clamp(128 + roundDiv((v - 128) * 255, 224));
+		}
+	}
+
+	static int roundDiv(int n, int d)
+	{
+		return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d));
+	}
+
+	static unsigned char clamp(int v)
+	{
+		return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v);
+	}
+};
+
+const RangeTables kRange;
+
+/*
  * Rows of the last 16-line group that lie below the picture come from a
  * block of their own, filled with copies of the last real line.  The block
  * holds up to 16 luma lines and 8 lines of each chroma plane (24 × width
@@ -108,10 +140,10 @@ int encode(Layout layout, unsigned char *work, unsigned char *frame, int width, 
 		cbPlane = work + 2 * w * h;
 		crPlane = work + 3 * w * h;
 		for (size_t i = 0; i < w * h; i++)
-			work[i] = frame[2 * i];
+			work[i] = kRange.luma[frame[2 * i]];
 		for (size_t i = 0; i < w * h / 2; i++) {
-			cbPlane[i] = frame[4 * i + 1];
-			crPlane[i] = frame[4 * i + 3];
+			cbPlane[i] = kRange.chroma[frame[4 * i + 1]];
+			crPlane[i] = kRange.chroma[frame[4 * i + 3]];
 		}
 		/* Chroma row k is frame line 2k: the odd lines' chroma is dropped. */
 		chromaStride = w;
@@ -119,9 +151,12 @@ int encode(Layout layout, unsigned char *work, unsigned char *frame, int width, 
 		cbPlane = work + w * h;
 		crPlane = work + w * h * 5 / 4;
 		const unsigned char *chroma = frame + w * h;
+		/* The caller's copy of the luma plane is expanded in place. */
+		for (size_t i = 0; i < w * h; i++)
+			work[i] = kRange.luma[work[i]];
 		for (size_t i = 0; i < w * h / 2; i += 2) {
-			cbPlane[i / 2] = chroma[i];
-			crPlane[i / 2] = chroma[i + 1];
+			cbPlane[i / 2] = kRange.chroma[chroma[i]];
+			crPlane[i / 2] = kRange.chroma[chroma[i + 1]];
 		}
 		chromaStride = w / 2;
 	}

@@ -8,6 +8,8 @@
 #ifndef MEDIA_ZOLJPEGLIB_H
 #define MEDIA_ZOLJPEGLIB_H
 
+#include <cstdio>
+
 /*
  * Packed 4:2:2 frame (Y0 Cb Y1 Cr per pixel pair, width × height × 2
  * bytes).  The work buffer needs 3.5 × width × height bytes.  The chroma of
@@ -24,5 +26,21 @@ int jpeg_enc_422YUYV(unsigned char *work, unsigned char *frame, int width, int h
  */
 int jpeg_enc_420SP(unsigned char *work, unsigned char *frame, int width, int height, int quality,
 		   const char *path);
+
+/*
+ * Decodes the JPEG read from the stream, scaled by scale/8 (1 to 16), into
+ * the 24-bit BMP "/mnt/zol/snapshots/420sp<number>.bmp".  Returns 1 when
+ * the file was written, 0 when the picture cannot be decoded or the file
+ * cannot be created or written.
+ */
+int jpeg_dec_bmp(FILE *jpeg, unsigned short scale, unsigned short number);
+
+/*
+ * Reads a 24-bit BMP from the stream and writes it, same size, with the
+ * library's default settings (quality 75) to the slot file
+ * "/mnt/zol/snapshots/slot<slot>.jpg".  Returns 1 when the file was
+ * written, 0 when the BMP cannot be read or the file cannot be created.
+ */
+int jpeg_scale(FILE *bmp, unsigned short slot);
 
 #endif

@@ -404,7 +404,10 @@ TEST_F(AvpipeTestDaemon, SnapshotsTheCaptureFrameAndStreamsVideo)
 	EXPECT_TRUE(video.drainUntilQuiet(300ms, 3s));
 
 	ASSERT_TRUE(stopsCleanly()) << output();
-	EXPECT_THAT(output(), HasSubstr("FrameCaptureWriteTask - exiting ..."));
+	/* The stop waits for the snapshot thread: no slot file is cut off. */
+	EXPECT_TRUE(
+		inOrder(output(), { "received ZOLCMD_STOP\n", "FrameCaptureWriteTask - exiting ...",
+				    "IL Client deinitialized " }));
 	EXPECT_TRUE(recording().empty()) << "nothing was recorded";
 }
 

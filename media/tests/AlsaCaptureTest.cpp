@@ -1,12 +1,16 @@
 /*
- * ALSA capture against the board's ALSA configuration (real libasound): the
- * three capture devices play the board tree's test tones.
+ * ALSA capture against the board's ALSA configuration (real libasound and
+ * the board tree's capture plugin): the three capture devices play the
+ * board tree's test tones at the rate of their sample clock.
  */
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,12 +20,17 @@
 namespace
 {
 
-const std::string kBoardTree = std::string(ZOL_SOURCE_DIR) + "/platform/board/tree";
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
 constexpr OMX_U32 kBufferSize = 4096; /* 1024 frames of 2 × 16 bits */
+
+/* One board tree for the suite, laid out as the daemons see it. */
+std::string gBoardTree;
 
 std::vector<unsigned char> toneFile(const char *name)
 {
-	std::ifstream in(kBoardTree + "/usr/share/sounds/zol/" + name, std::ios::binary);
+	std::ifstream in(gBoardTree + "/usr/share/sounds/zol/" + name, std::ios::binary);
 	return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -30,12 +39,25 @@ class MediaAlsaCapture : public ::testing::Test
 protected:
 	static void SetUpTestSuite()
 	{
-		setenv("ALSA_CONFIG_PATH", (kBoardTree + "/etc/asound.conf").c_str(), 1);
+		char tmpl[] = "/tmp/media-alsa-XXXXXX";
+		ASSERT_NE(mkdtemp(tmpl), nullptr);
+		gBoardTree = tmpl;
+		std::string mkboard = std::string(ZOL_SOURCE_DIR) + "/platform/board/mkboard " +
+				      gBoardTree + " " + ZOL_BINARY_DIR;
+		ASSERT_EQ(system(mkboard.c_str()), 0);
+		setenv("ALSA_CONFIG_PATH", (gBoardTree + "/etc/asound.conf").c_str(), 1);
+	}
+
+	static void TearDownTestSuite()
+	{
+		if (!gBoardTree.empty()) {
+			EXPECT_EQ(system(("rm -rf " + gBoardTree).c_str()), 0);
+		}
 	}
 
 	void SetUp() override
 	{
-		setenv("ZOL_ROOT", kBoardTree.c_str(), 1);
+		setenv("ZOL_ROOT", gBoardTree.c_str(), 1);
 		gAdminCmd = -1;
 		def.nBufferSize = kBufferSize;
 		client.pInPortDef = &def;
@@ -98,6 +120,51 @@ TEST_P(MediaAlsaSources, SourceTypeSelectsTheDeviceAndItsSamples)
 		EXPECT_EQ(header.nOffset, 0u);
 		EXPECT_EQ(bytes, tone) << "read " << i << " is not the " << c.tone << " block";
 	}
+}
+
+TEST_F(MediaAlsaCapture, ReadsWaitForTheSampleClock)
+{
+	ASSERT_EQ(ConfigureAudioDriver(2, 48000, 1024, 1), OMX_ErrorNone);
+	/* 24 periods of 1024 frames at 48000 Hz cannot come in under 512 ms. */
+	auto start = Clock::now();
+	for (int i = 0; i < 24; i++)
+		ASSERT_EQ(read(), 1024);
+	EXPECT_GE(Clock::now() - start, 500ms) << "the device does not pace its reads";
+}
+
+TEST_F(MediaAlsaCapture, ReaderThatFallsBehindOverrunsAndRecovers)
+{
+	ASSERT_EQ(ConfigureAudioDriver(2, 48000, 1024, 2), OMX_ErrorNone);
+	ASSERT_EQ(read(), 1024);
+	/* The device buffer of 16384 frames holds 341 ms. */
+	std::this_thread::sleep_for(450ms);
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(read(), 0);
+	std::string log = testing::internal::GetCapturedStderr();
+	EXPECT_NE(log.find("overrun occurred()\n"), std::string::npos) << log;
+	EXPECT_EQ(header.nFilledLen, 0u) << "the lost period goes to the encoder empty";
+
+	/* Prepared again: reading goes on from the start of the tone. */
+	std::vector<unsigned char> bytes;
+	ASSERT_EQ(read(&bytes), 1024);
+	EXPECT_EQ(header.nFilledLen, kBufferSize);
+	EXPECT_EQ(bytes, toneFile("tone-516hz.raw"));
+}
+
+TEST_F(MediaAlsaCapture, OverrunSwitchForcesOneOverrun)
+{
+	ASSERT_EQ(ConfigureAudioDriver(2, 48000, 1024, 1), OMX_ErrorNone);
+	ASSERT_EQ(read(), 1024);
+	std::string overrunSwitch = gBoardTree + "/tmp/alsa-overrun";
+	std::ofstream(overrunSwitch).put('1');
+
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(read(), 0);
+	std::string log = testing::internal::GetCapturedStderr();
+	EXPECT_NE(log.find("overrun occurred()\n"), std::string::npos) << log;
+	EXPECT_NE(access(overrunSwitch.c_str(), F_OK), 0) << "the switch is taken once";
+	for (int i = 0; i < 3; i++)
+		EXPECT_EQ(read(), 1024);
 }
 
 TEST_F(MediaAlsaCapture, DeviceThatCannotOpenFails)

@@ -6,9 +6,11 @@
  */
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -164,7 +166,65 @@ TEST_F(MediaAvpiped, ShortDatagramIsCarriedOutAndAnEmptyOneEndsTheDaemon)
 	ASSERT_TRUE(exited(10s)) << log();
 	EXPECT_TRUE(WIFEXITED(status));
 	EXPECT_EQ(WEXITSTATUS(status), 0);
-	EXPECT_THAT(log(), HasSubstr("*** DONE (main) !!!! ***"));
+	/* The pipelines are stopped before the process ends under them. */
+	std::string out = log();
+	EXPECT_THAT(out, HasSubstr("*** Audio Encode End ***"));
+	EXPECT_THAT(out, HasSubstr("*** Video Encode End ***"));
+	EXPECT_THAT(out, HasSubstr("*** DONE (main) !!!! ***"));
+}
+
+/* AAC datagrams that arrive within the duration, once the first has come. */
+size_t countFor(UdpReceiver &audio, std::chrono::milliseconds duration)
+{
+	audio.drainUntilQuiet(0ms, 200ms);
+	if (audio.next(5s).empty())
+		return 0;
+	size_t count = 0;
+	auto end = Clock::now() + duration;
+	for (auto now = Clock::now(); now < end; now = Clock::now()) {
+		if (!audio.next(std::chrono::duration_cast<std::chrono::milliseconds>(end - now))
+			     .empty())
+			count++;
+	}
+	return count;
+}
+
+TEST_F(MediaAvpiped, AudioStreamsAtTheRateOfTheSampleClock)
+{
+	UdpReceiver audio(27183);
+	ASSERT_TRUE(audio.bound());
+	start({ "-w", "320", "-h", "240", "-f", "30", "-a", "1" });
+	ASSERT_TRUE(ready()) << log();
+	send({ 11 });
+
+	/* 48000 Hz in frames of 1024 samples: 468.75 frames in 10 s. */
+	size_t frames = countFor(audio, 10s);
+	EXPECT_NEAR(static_cast<double>(frames), 468.75, 468.75 * 0.02) << log();
+	EXPECT_THAT(log(), Not(HasSubstr("overrun occurred()")));
+}
+
+TEST_F(MediaAvpiped, CaptureOverrunIsRecoveredAndTheStreamGoesOn)
+{
+	UdpReceiver audio(27183);
+	ASSERT_TRUE(audio.bound());
+	start({ "-w", "320", "-h", "240", "-f", "30", "-a", "2" });
+	ASSERT_TRUE(ready()) << log();
+	send({ 11 });
+	ASSERT_FALSE(audio.next(5s).empty());
+
+	std::string overrunSwitch = root + "/tmp/alsa-overrun";
+	std::ofstream(overrunSwitch).put('1');
+	ASSERT_TRUE(logShows("overrun occurred()\n")) << log();
+	EXPECT_NE(access(overrunSwitch.c_str(), F_OK), 0) << "the switch is taken";
+
+	/* Prepared again, the input goes on with its own tone. */
+	AacResult aac = listen(audio, 100);
+	EXPECT_EQ(aac.errors, 0);
+	EXPECT_NEAR(aac.frequency, 515.625, 30);
+
+	send({ 9 });
+	ASSERT_TRUE(exited(10s)) << log();
+	EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(MediaAvpiped, InterruptEndsOnlyTheAudio)

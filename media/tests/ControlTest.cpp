@@ -63,10 +63,7 @@ protected:
 		char tmpl[] = "/tmp/media-control-XXXXXX";
 		ASSERT_NE(mkdtemp(tmpl), nullptr);
 		root = tmpl;
-		ASSERT_EQ(system(("mkdir -p " + root + "/mnt/zol/snapshots && cp -R " + kBoardTree +
-				  "/usr " + root + "/")
-					 .c_str()),
-			  0);
+		ASSERT_EQ(system(installAudio().c_str()), 0);
 		setenv("ZOL_ROOT", root.c_str(), 1);
 		setenv("ZOL_OMX_TRACE", (root + "/trace").c_str(), 1);
 		args = {};
@@ -88,6 +85,13 @@ protected:
 		if (live.video || live.audio || live.jpeg)
 			run({ ZOLCMD_STOP });
 		ASSERT_EQ(system(("rm -rf " + root).c_str()), 0);
+	}
+
+	/* The board tree's audio: the capture plugin and its tones. */
+	std::string installAudio() const
+	{
+		return "mkdir -p " + root + "/mnt/zol/snapshots && cp -R " + kBoardTree + "/usr " +
+		       std::string(ZOL_BINARY_DIR) + "/board/usr " + root + "/";
 	}
 
 	bool run(std::initializer_list<int32_t> words)
@@ -192,6 +196,11 @@ TEST_F(MediaControl, StopsWithNothingRunningNeverBlock)
 	EXPECT_EQ(gZolStreamAudio.load(), 0);
 }
 
+/*
+ * The daemon runs without the audio option here (with_audio 0): the thread
+ * that 103 starts is still switched by 105 and ended by 104 and 9, so that
+ * no audio thread outlives the stop inside the encoder.
+ */
 TEST_F(MediaControl, AudioPipelineStartsSwitchesAndStops)
 {
 	/* A stop request before any audio thread has nothing to end. */
@@ -254,7 +263,7 @@ TEST_F(MediaControl, FailedSwitchEndsTheAudioThreadWithoutBlocking)
 	EXPECT_THAT(out, HasSubstr("*** done waiting on audio threads ***"));
 
 	/* Ended and joined: a new start is not refused. */
-	ASSERT_EQ(system(("cp -R " + kBoardTree + "/usr " + root + "/").c_str()), 0);
+	ASSERT_EQ(system(installAudio().c_str()), 0);
 	out = runQuietly({ ZOLCMD_START_AUDIO_COMPONENT, 1 });
 	EXPECT_TRUE(live.audio);
 	EXPECT_THAT(out, HasSubstr("AUDIO thread created"));

@@ -30,8 +30,12 @@ DaemonHarness::DaemonHarness(std::string tmpl) : tmpl_(std::move(tmpl)) {}
 
 void DaemonHarness::SetUp()
 {
+	/*
+	 * Outside fresh namespaces the fixed ports and queue ids are the
+	 * host's: a run there would test nothing, and a skip would pass.
+	 */
 	if (!isolated())
-		GTEST_SKIP() << "needs fresh namespaces: run under platform/testing/nsrun";
+		GTEST_FAIL() << "needs fresh namespaces: run under platform/testing/nsrun";
 	std::vector<char> tmpl(tmpl_.begin(), tmpl_.end());
 	tmpl.push_back('\0');
 	ASSERT_NE(mkdtemp(tmpl.data()), nullptr);

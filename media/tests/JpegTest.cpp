@@ -1,4 +1,6 @@
 /* The JPEG conversion unit, decoded again with the real libjpeg. */
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,11 +29,27 @@ const unsigned int kChromaBase[64] = {
 	99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
 };
 
-/* The table that quality 90 makes of a base table. */
+/* The table that a quality of 50 or more makes of a base table. */
+unsigned int scaledTable(unsigned int base, unsigned int quality)
+{
+	unsigned int v = (base * (200 - 2 * quality) + 50) / 100;
+	return v < 1 ? 1 : v;
+}
+
 unsigned int quality90(unsigned int base)
 {
-	unsigned int v = (base * 20 + 50) / 100;
-	return v < 1 ? 1 : v;
+	return scaledTable(base, 90);
+}
+
+/* A video-range sample as the full-range file must show it. */
+int fullLuma(int v)
+{
+	return std::clamp(static_cast<int>(std::lround((v - 16) * 255.0 / 219.0)), 0, 255);
+}
+
+int fullChroma(int v)
+{
+	return std::clamp(static_cast<int>(std::lround(128 + (v - 128) * 255.0 / 224.0)), 0, 255);
 }
 
 struct Decoded {
@@ -196,7 +214,7 @@ TEST_P(MediaJpegSizes, PackedFrameGivesBaselineJfif420AtQuality90)
 
 	/* The picture itself, down to the last line of a padded group. */
 	for (int y : { 0, s.height / 2, s.height - 2, s.height - 1 }) {
-		EXPECT_NEAR(d.at(8, y, 0), gradient(y), 8) << "line " << y;
+		EXPECT_NEAR(d.at(8, y, 0), fullLuma(gradient(y)), 8) << "line " << y;
 		EXPECT_NEAR(d.at(8, y, 1), 128, 4) << "line " << y;
 	}
 }
@@ -214,8 +232,8 @@ TEST_F(MediaJpeg, PackedChromaComesFromEvenLinesOnly)
 	Decoded d = decode(path);
 	ASSERT_TRUE(d.ok);
 	for (unsigned int y = 0; y < 32; y += 5) {
-		EXPECT_NEAR(d.at(20, y, 1), 90, 6) << "Cb of line " << y;
-		EXPECT_NEAR(d.at(20, y, 2), 240, 6) << "Cr of line " << y;
+		EXPECT_NEAR(d.at(20, y, 1), fullChroma(90), 6) << "Cb of line " << y;
+		EXPECT_NEAR(d.at(20, y, 2), fullChroma(240), 6) << "Cr of line " << y;
 	}
 }
 
@@ -242,9 +260,9 @@ TEST_F(MediaJpeg, SemiPlanarTakesLumaFromWorkAndChromaFromFrame)
 	EXPECT_EQ(d.width, 640u);
 	EXPECT_EQ(d.height, 360u);
 	for (int y : { 0, 100, h - 1 }) {
-		EXPECT_NEAR(d.at(33, y, 0), gradient(y), 8) << "line " << y;
-		EXPECT_NEAR(d.at(33, y, 1), 70, 4);
-		EXPECT_NEAR(d.at(33, y, 2), 200, 4);
+		EXPECT_NEAR(d.at(33, y, 0), fullLuma(gradient(y)), 8) << "line " << y;
+		EXPECT_NEAR(d.at(33, y, 1), fullChroma(70), 4);
+		EXPECT_NEAR(d.at(33, y, 2), fullChroma(200), 4);
 	}
 }
 
@@ -282,6 +300,258 @@ TEST_F(MediaJpeg, EachEncodeReplacesTheSlotFile)
 	ASSERT_TRUE(d.ok);
 	EXPECT_EQ(d.width, 64u);
 	EXPECT_EQ(d.height, 32u);
+}
+
+/*
+ * Video black, white and the chroma extremes of both layouts must come out
+ * of the decoder at the full-range levels.
+ */
+TEST_F(MediaJpeg, VideoRangeIsExpandedToFullRange)
+{
+	const int w = 64, h = 32;
+	struct Level {
+		int y, cb, cr;
+	};
+	for (Level in : { Level{ 16, 128, 128 }, Level{ 235, 128, 128 }, Level{ 126, 16, 240 },
+			  Level{ 126, 240, 16 }, Level{ 0, 0, 255 }, Level{ 255, 255, 0 } }) {
+		Level out = { fullLuma(in.y), fullChroma(in.cb), fullChroma(in.cr) };
+		const int chroma[2][2] = { { in.cb, in.cr }, { in.cb, in.cr } };
+		std::vector<unsigned char> packed = packedFrame(
+			w, h, [](int) { return 0; }, chroma);
+		for (size_t i = 0; i < packed.size(); i += 2)
+			packed[i] = static_cast<unsigned char>(in.y);
+		std::vector<unsigned char> work(w * h * 4);
+		std::string path = dir + "/levels.jpg";
+		ASSERT_EQ(jpeg_enc_422YUYV(work.data(), packed.data(), w, h, 90, path.c_str()), 1);
+		Decoded d = decode(path);
+		ASSERT_TRUE(d.ok);
+		EXPECT_NEAR(d.at(10, 10, 0), out.y, 1) << "packed Y " << in.y;
+		EXPECT_NEAR(d.at(10, 10, 1), out.cb, 1) << "packed Cb " << in.cb;
+		EXPECT_NEAR(d.at(10, 10, 2), out.cr, 1) << "packed Cr " << in.cr;
+
+		std::vector<unsigned char> semi(w * h * 3 / 2);
+		for (size_t i = w * h; i < semi.size(); i += 2) {
+			semi[i] = static_cast<unsigned char>(in.cb);
+			semi[i + 1] = static_cast<unsigned char>(in.cr);
+		}
+		std::fill(work.begin(), work.begin() + w * h, static_cast<unsigned char>(in.y));
+		ASSERT_EQ(jpeg_enc_420SP(work.data(), semi.data(), w, h, 90, path.c_str()), 1);
+		d = decode(path);
+		ASSERT_TRUE(d.ok);
+		EXPECT_NEAR(d.at(10, 10, 0), out.y, 1) << "semi-planar Y " << in.y;
+		EXPECT_NEAR(d.at(10, 10, 1), out.cb, 1) << "semi-planar Cb " << in.cb;
+		EXPECT_NEAR(d.at(10, 10, 2), out.cr, 1) << "semi-planar Cr " << in.cr;
+	}
+	EXPECT_EQ(fullLuma(16), 0);
+	EXPECT_EQ(fullLuma(235), 255);
+}
+
+/* The BMP conversions write under the board root: a private one per case. */
+class MediaJpegBmp : public MediaJpeg
+{
+protected:
+	void SetUp() override
+	{
+		MediaJpeg::SetUp();
+		snapshots = dir + "/mnt/zol/snapshots/";
+		std::string cmd = "mkdir -p '" + snapshots + "'";
+		ASSERT_EQ(system(cmd.c_str()), 0);
+		setenv("ZOL_ROOT", dir.c_str(), 1);
+	}
+	void TearDown() override
+	{
+		unsetenv("ZOL_ROOT");
+		MediaJpeg::TearDown();
+	}
+
+	std::string snapshots;
+};
+
+/* Four flat quadrants, RGB. */
+const unsigned char kQuadrant[4][3] = {
+	{ 230, 20, 20 }, { 20, 200, 40 }, { 30, 40, 220 }, { 240, 240, 240 }
+};
+constexpr int kPictureW = 128, kPictureH = 64;
+
+const unsigned char *quadrantAt(int x, int y, int w, int h)
+{
+	return kQuadrant[(y >= h / 2) * 2 + (x >= w / 2)];
+}
+
+/* The test picture written as a JPEG of its own by the real libjpeg. */
+std::string writePicture(const std::string &path)
+{
+	FILE *out = fopen(path.c_str(), "wb");
+	jpeg_compress_struct cinfo;
+	jpeg_error_mgr jerr;
+	cinfo.err = jpeg_std_error(&jerr);
+	jpeg_create_compress(&cinfo);
+	jpeg_stdio_dest(&cinfo, out);
+	cinfo.image_width = kPictureW;
+	cinfo.image_height = kPictureH;
+	cinfo.input_components = 3;
+	cinfo.in_color_space = JCS_RGB;
+	jpeg_set_defaults(&cinfo);
+	jpeg_set_quality(&cinfo, 95, TRUE);
+	jpeg_start_compress(&cinfo, TRUE);
+	std::vector<unsigned char> row(kPictureW * 3);
+	while (cinfo.next_scanline < cinfo.image_height) {
+		for (int x = 0; x < kPictureW; x++)
+			std::copy_n(quadrantAt(x, cinfo.next_scanline, kPictureW, kPictureH), 3,
+				    &row[x * 3]);
+		JSAMPROW r = row.data();
+		jpeg_write_scanlines(&cinfo, &r, 1);
+	}
+	jpeg_finish_compress(&cinfo);
+	jpeg_destroy_compress(&cinfo);
+	fclose(out);
+	return path;
+}
+
+uint32_t le32(const std::vector<unsigned char> &b, size_t at)
+{
+	return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+std::vector<unsigned char> slurp(const std::string &path)
+{
+	std::vector<unsigned char> bytes;
+	FILE *in = fopen(path.c_str(), "rb");
+	if (!in)
+		return bytes;
+	int c;
+	while ((c = fgetc(in)) != EOF)
+		bytes.push_back(static_cast<unsigned char>(c));
+	fclose(in);
+	return bytes;
+}
+
+class MediaJpegBmpScales : public MediaJpegBmp, public ::testing::WithParamInterface<int>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Eighths, MediaJpegBmpScales, ::testing::Range(1, 17),
+			 [](const ::testing::TestParamInfo<int> &info) {
+				 return std::to_string(info.param) + "of8";
+			 });
+
+TEST_P(MediaJpegBmpScales, DecodedBmpHasTheScaledSizeAndColoursAndScalesBack)
+{
+	const int n = GetParam();
+	const uint32_t w = (kPictureW * n + 7) / 8, h = (kPictureH * n + 7) / 8;
+	FILE *jpeg = fopen(writePicture(dir + "/in.jpg").c_str(), "rb");
+	ASSERT_NE(jpeg, nullptr);
+	ASSERT_EQ(jpeg_dec_bmp(jpeg, static_cast<unsigned short>(n), 40 + n), 1);
+	fclose(jpeg);
+
+	/* A bottom-up 24-bit BMP, rows padded to 4 bytes. */
+	std::string bmpPath = snapshots + "420sp" + std::to_string(40 + n) + ".bmp";
+	std::vector<unsigned char> bmp = slurp(bmpPath);
+	const uint32_t stride = (w * 3 + 3) / 4 * 4;
+	ASSERT_GE(bmp.size(), 54u);
+	EXPECT_EQ(bmp[0], 'B');
+	EXPECT_EQ(bmp[1], 'M');
+	EXPECT_EQ(le32(bmp, 2), bmp.size());
+	EXPECT_EQ(le32(bmp, 10), 54u);
+	EXPECT_EQ(le32(bmp, 14), 40u);
+	EXPECT_EQ(le32(bmp, 18), w);
+	EXPECT_EQ(le32(bmp, 22), h) << "positive: bottom-up";
+	EXPECT_EQ(bmp[28] | bmp[29] << 8, 24);
+	EXPECT_EQ(le32(bmp, 30), 0u);
+	ASSERT_EQ(bmp.size(), 54 + stride * h);
+	for (uint32_t y : { h / 4, h * 3 / 4 }) {
+		for (uint32_t x : { w / 4, w * 3 / 4 }) {
+			const unsigned char *px = &bmp[54 + (h - 1 - y) * stride + x * 3];
+			const unsigned char *want = quadrantAt(x, y, w, h);
+			EXPECT_NEAR(px[2], want[0], 6) << "red at " << x << "," << y;
+			EXPECT_NEAR(px[1], want[1], 6) << "green at " << x << "," << y;
+			EXPECT_NEAR(px[0], want[2], 6) << "blue at " << x << "," << y;
+		}
+	}
+
+	/* Back to a slot JPEG of the same size at the library's defaults. */
+	FILE *in = fopen(bmpPath.c_str(), "rb");
+	ASSERT_NE(in, nullptr);
+	ASSERT_EQ(jpeg_scale(in, 7), 1);
+	fclose(in);
+	Decoded d = decode(snapshots + "slot7.jpg");
+	ASSERT_TRUE(d.ok);
+	EXPECT_EQ(d.width, w);
+	EXPECT_EQ(d.height, h);
+	EXPECT_TRUE(d.jfif);
+	for (int k = 0; k < 64; k++) {
+		EXPECT_EQ(d.quant[0][k], scaledTable(kLumaBase[k], 75)) << "luma entry " << k;
+		EXPECT_EQ(d.quant[1][k], scaledTable(kChromaBase[k], 75)) << "chroma entry " << k;
+	}
+}
+
+TEST_F(MediaJpegBmp, TopDownBmpIsReadTheRightWayUp)
+{
+	/* 16 × 16, red over blue, stored top-down (negative height). */
+	const int side = 16, stride = side * 3;
+	std::vector<unsigned char> bmp(54 + stride * side, 0);
+	const unsigned char head[] = { 'B', 'M', 0,    0,    0,	   0,	 0, 0, 0,    0,
+				       54,  0,	 0,    0,    40,   0,	 0, 0, side, 0,
+				       0,   0,	 0xF0, 0xFF, 0xFF, 0xFF, 1, 0, 24,   0 };
+	std::copy(std::begin(head), std::end(head), bmp.begin());
+	for (int y = 0; y < side; y++)
+		for (int x = 0; x < side; x++)
+			bmp[54 + y * stride + x * 3 + (y < side / 2 ? 2 : 0)] = 250;
+	FILE *in = fmemopen(bmp.data(), bmp.size(), "rb");
+	ASSERT_EQ(jpeg_scale(in, 2), 1);
+	fclose(in);
+	FILE *jpeg = fopen((snapshots + "slot2.jpg").c_str(), "rb");
+	ASSERT_EQ(jpeg_dec_bmp(jpeg, 8, 2), 1);
+	fclose(jpeg);
+	std::vector<unsigned char> out = slurp(snapshots + "420sp2.bmp");
+	ASSERT_EQ(out.size(), bmp.size());
+	/* Bottom-up again: the first stored row is blue, the last red. */
+	EXPECT_GT(out[54 + 3 * 4], 200) << "blue";
+	EXPECT_LT(out[54 + 3 * 4 + 2], 50) << "red";
+	EXPECT_LT(out[54 + 15 * stride + 3 * 4], 50) << "blue";
+	EXPECT_GT(out[54 + 15 * stride + 3 * 4 + 2], 200) << "red";
+}
+
+TEST_F(MediaJpegBmp, FailuresReturnZeroAndLeaveNoFile)
+{
+	struct stat st;
+	std::string jpegPath = writePicture(dir + "/in.jpg");
+	std::vector<unsigned char> junk(4096, 0x5A);
+
+	FILE *in = fopen(jpegPath.c_str(), "rb");
+	EXPECT_EQ(jpeg_dec_bmp(in, 0, 1), 0) << "no picture at 0/8";
+	rewind(in);
+	EXPECT_EQ(jpeg_dec_bmp(in, 17, 1), 0) << "beyond what the library scales";
+	fclose(in);
+	in = fmemopen(junk.data(), junk.size(), "rb");
+	EXPECT_EQ(jpeg_dec_bmp(in, 8, 1), 0) << "not a JPEG";
+	fclose(in);
+	EXPECT_EQ(jpeg_dec_bmp(nullptr, 8, 1), 0);
+	EXPECT_NE(stat((snapshots + "420sp1.bmp").c_str(), &st), 0);
+
+	in = fmemopen(junk.data(), junk.size(), "rb");
+	EXPECT_EQ(jpeg_scale(in, 1), 0) << "not a BMP";
+	fclose(in);
+	std::vector<unsigned char> cut;
+	in = fopen(jpegPath.c_str(), "rb");
+	ASSERT_EQ(jpeg_dec_bmp(in, 8, 3), 1);
+	fclose(in);
+	cut = slurp(snapshots + "420sp3.bmp");
+	cut.resize(cut.size() / 2);
+	in = fmemopen(cut.data(), cut.size(), "rb");
+	EXPECT_EQ(jpeg_scale(in, 1), 0) << "a BMP that ends early";
+	fclose(in);
+	EXPECT_EQ(jpeg_scale(nullptr, 1), 0);
+	EXPECT_NE(stat((snapshots + "slot1.jpg").c_str(), &st), 0);
+
+	/* Without the snapshot directory nothing can be created. */
+	setenv("ZOL_ROOT", (dir + "/no-such-root").c_str(), 1);
+	in = fopen(jpegPath.c_str(), "rb");
+	EXPECT_EQ(jpeg_dec_bmp(in, 8, 4), 0);
+	fclose(in);
+	in = fopen((snapshots + "420sp3.bmp").c_str(), "rb");
+	EXPECT_EQ(jpeg_scale(in, 4), 0);
+	fclose(in);
 }
 
 } // namespace

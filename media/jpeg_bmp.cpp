@@ -1,0 +1,132 @@
+/*
+ * The unit's two BMP conversions.  Both take their input from a stream that
+ * anyone may have written, so a picture the library cannot read is a
+ * failed call, not the end of the process: libjpeg's errors come back here
+ * through a jump out of the library.
+ */
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include "bmp_file.h"
+#include "nqPath.h"
+#include "zoljpeglib.h"
+
+namespace
+{
+
+struct ErrorTrap {
+	jpeg_error_mgr mgr;
+	jmp_buf back;
+};
+
+void leaveLibrary(j_common_ptr cinfo)
+{
+	(*cinfo->err->output_message)(cinfo);
+	longjmp(reinterpret_cast<ErrorTrap *>(cinfo->err)->back, 1);
+}
+
+/*
+ * No object with a destructor lives in the frames that a jump crosses: the
+ * picture belongs to the caller and is reached through a pointer.
+ */
+bool decodeScaled(FILE *in, unsigned int scale, BmpFile *picture)
+{
+	jpeg_decompress_struct cinfo;
+	ErrorTrap trap;
+	cinfo.err = jpeg_std_error(&trap.mgr);
+	trap.mgr.error_exit = leaveLibrary;
+	jpeg_create_decompress(&cinfo);
+	if (setjmp(trap.back)) {
+		jpeg_destroy_decompress(&cinfo);
+		return false;
+	}
+	jpeg_stdio_src(&cinfo, in);
+	jpeg_read_header(&cinfo, TRUE);
+	cinfo.scale_num = scale;
+	cinfo.scale_denom = 8;
+	cinfo.out_color_space = JCS_RGB;
+	jpeg_start_decompress(&cinfo);
+
+	picture->width = cinfo.output_width;
+	picture->height = cinfo.output_height;
+	const size_t line = static_cast<size_t>(cinfo.output_width) * 3;
+	picture->rgb.resize(line * cinfo.output_height);
+	while (cinfo.output_scanline < cinfo.output_height) {
+		JSAMPROW row = picture->rgb.data() + cinfo.output_scanline * line;
+		jpeg_read_scanlines(&cinfo, &row, 1);
+	}
+	jpeg_finish_decompress(&cinfo);
+	jpeg_destroy_decompress(&cinfo);
+	return true;
+}
+
+bool encodeDefault(const BmpFile *picture, FILE *out)
+{
+	jpeg_compress_struct cinfo;
+	ErrorTrap trap;
+	cinfo.err = jpeg_std_error(&trap.mgr);
+	trap.mgr.error_exit = leaveLibrary;
+	jpeg_create_compress(&cinfo);
+	if (setjmp(trap.back)) {
+		jpeg_destroy_compress(&cinfo);
+		return false;
+	}
+	jpeg_stdio_dest(&cinfo, out);
+	cinfo.image_width = picture->width;
+	cinfo.image_height = picture->height;
+	cinfo.input_components = 3;
+	cinfo.in_color_space = JCS_RGB;
+	jpeg_set_defaults(&cinfo);
+	jpeg_start_compress(&cinfo, TRUE);
+
+	const size_t line = static_cast<size_t>(picture->width) * 3;
+	while (cinfo.next_scanline < cinfo.image_height) {
+		JSAMPROW row =
+			const_cast<JSAMPROW>(picture->rgb.data() + cinfo.next_scanline * line);
+		jpeg_write_scanlines(&cinfo, &row, 1);
+	}
+	jpeg_finish_compress(&cinfo);
+	jpeg_destroy_compress(&cinfo);
+	return true;
+}
+
+} // namespace
+
+int jpeg_dec_bmp(FILE *jpeg, unsigned short scale, unsigned short number)
+{
+	BmpFile picture;
+	if (!jpeg || scale < 1 || scale > 16 || !decodeScaled(jpeg, scale, &picture))
+		return 0;
+
+	char name[64];
+	snprintf(name, sizeof(name), "/mnt/zol/snapshots/420sp%d.bmp", number);
+	FILE *out = fopen(nqPathResolve(name).c_str(), "wbe");
+	if (!out)
+		return 0;
+	/* The file itself reaches the disk, not everything the host has cached. */
+	bool written = picture.write(out) && fflush(out) == 0 && fsync(fileno(out)) == 0;
+	if (fclose(out) != 0) {
+		puts("*** fclose() error for BMP file CREATION *** ");
+		return 0;
+	}
+	return written ? 1 : 0;
+}
+
+int jpeg_scale(FILE *bmp, unsigned short slot)
+{
+	BmpFile picture;
+	if (!bmp || !picture.read(bmp))
+		return 0;
+
+	char name[64];
+	snprintf(name, sizeof(name), "%s%u%s", "/mnt/zol/snapshots/slot", slot, ".jpg");
+	FILE *out = fopen(nqPathResolve(name).c_str(), "wbe");
+	if (!out)
+		return 0;
+	bool written = encodeDefault(&picture, out);
+	if (fclose(out) != 0)
+		written = false;
+	return written ? 1 : 0;
+}

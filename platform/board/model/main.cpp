@@ -1,0 +1,157 @@
+/*
+ * boardmodeld: serves the board tree's /sys with the board's drivers'
+ * behaviour, until SIGTERM or until the process named by --owner ends.
+ *
+ *   boardmodeld [--foreground] [--owner PID] ROOT
+ *   boardmodeld --control ROOT WORD...
+ *
+ * Without --foreground it returns once the file system is mounted.
+ */
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "BoardModel.h"
+#include "ControlClient.h"
+#include "ControlServer.h"
+#include "SysFs.h"
+#include "unique_fd.h"
+
+namespace
+{
+
+const char kRunDir[] = "/var/run";
+const char kSocket[] = "/var/run/board-model.sock";
+const char kPidFile[] = "/var/run/board-model.pid";
+const char kKernelLog[] = "/var/log/kern.log";
+
+int usage()
+{
+	fprintf(stderr, "usage: boardmodeld [--foreground] [--owner PID] ROOT\n"
+			"       boardmodeld --control ROOT WORD...\n");
+	return 2;
+}
+
+double seconds()
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+int control(const std::string &root, const std::vector<std::string> &words)
+{
+	std::string line;
+	for (const std::string &w : words)
+		line += (line.empty() ? "" : " ") + w;
+	std::string reply;
+	bool ok = sendControl(root + kSocket, line, &reply);
+	fputs(reply.c_str(), ok ? stdout : stderr);
+	return ok ? 0 : 1;
+}
+
+bool writePidFile(const std::string &path)
+{
+	UniqueFd fd(
+		open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+	if (!fd.isValid())
+		return false;
+	std::string text = std::to_string(getpid()) + "\n";
+	return write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+int serve(const std::string &root, bool foreground, pid_t owner)
+{
+	if (access("/dev/fuse", R_OK | W_OK) < 0) {
+		fprintf(stderr, "boardmodeld: /dev/fuse: %s: the board model needs FUSE\n",
+			strerror(errno));
+		return 1;
+	}
+	std::string sys = root + "/sys";
+	UniqueFd under(open(sys.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+	if (!under.isValid()) {
+		fprintf(stderr, "boardmodeld: %s: %s\n", sys.c_str(), strerror(errno));
+		return 1;
+	}
+	mkdir((root + kRunDir).c_str(), 0755);
+
+	std::mutex lock;
+	BoardModel model(seconds, root + kKernelLog);
+	ControlServer server(model, lock);
+	if (!server.listen(root + kSocket))
+		return 1;
+	SysFs sysfs(model, lock, under.get());
+
+	std::vector<std::string> options = { "boardmodeld", "-o",
+					     "fsname=zolboard,subtype=zolboard" };
+	if (getuid() == 0)
+		options.back() += ",allow_other";
+	std::vector<char *> argv;
+	for (std::string &o : options)
+		argv.push_back(&o[0]);
+	fuse_args args = FUSE_ARGS_INIT(static_cast<int>(argv.size()), argv.data());
+	fuse *fs = fuse_new(&args, &SysFs::operations(), sizeof(fuse_operations), &sysfs);
+	if (!fs)
+		return 1;
+	if (fuse_mount(fs, sys.c_str()) != 0) {
+		fuse_destroy(fs);
+		return 1;
+	}
+	int status = 1;
+	if (fuse_daemonize(foreground) == 0 &&
+	    fuse_set_signal_handlers(fuse_get_session(fs)) == 0) {
+		writePidFile(root + kPidFile);
+		if (server.start(owner))
+			status = fuse_loop(fs) < 0 ? 1 : 0;
+		server.stop();
+		fuse_remove_signal_handlers(fuse_get_session(fs));
+		unlink((root + kPidFile).c_str());
+	}
+	fuse_unmount(fs);
+	fuse_destroy(fs);
+	return status;
+}
+
+} /* namespace */
+
+int main(int argc, char **argv)
+{
+	bool foreground = false;
+	pid_t owner = 0;
+	int i = 1;
+	if (argc >= 3 && strcmp(argv[1], "--control") == 0) {
+		char real[PATH_MAX];
+		if (!realpath(argv[2], real)) {
+			perror(argv[2]);
+			return 1;
+		}
+		return control(real, std::vector<std::string>(argv + 3, argv + argc));
+	}
+	for (; i < argc && argv[i][0] == '-'; i++) {
+		if (strcmp(argv[i], "--foreground") == 0) {
+			foreground = true;
+		} else if (strcmp(argv[i], "--owner") == 0 && i + 1 < argc) {
+			owner = static_cast<pid_t>(atoi(argv[++i]));
+		} else {
+			return usage();
+		}
+	}
+	if (i + 1 != argc)
+		return usage();
+	char real[PATH_MAX];
+	if (!realpath(argv[i], real)) {
+		perror(argv[i]);
+		return 1;
+	}
+	return serve(real, foreground, owner);
+}

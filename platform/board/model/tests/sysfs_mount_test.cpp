@@ -1,0 +1,249 @@
+/*
+ * The board model mounted over a board tree's /sys, seen through the
+ * file system calls the appliance makes.  Runs in fresh namespaces (nsrun),
+ * where the mount is private to the test.
+ */
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+const std::string kScript = std::string(ZOL_SOURCE_DIR) + "/platform/board/boardmodel";
+
+/* Runs the program and waits; its exit status, or -1. */
+int run(const std::vector<std::string> &args, const std::function<void()> &inChild = nullptr,
+	const std::string &errPath = "")
+{
+	pid_t pid = fork();
+	if (pid < 0)
+		return -1;
+	if (pid == 0) {
+		if (inChild)
+			inChild();
+		if (!errPath.empty()) {
+			int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			if (fd >= 0)
+				dup2(fd, 2);
+		}
+		std::vector<char *> argv;
+		for (const std::string &a : args)
+			argv.push_back(const_cast<char *>(a.c_str()));
+		argv.push_back(nullptr);
+		execv(argv[0], argv.data());
+		_exit(127);
+	}
+	int status;
+	if (waitpid(pid, &status, 0) != pid)
+		return -1;
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+	while (!done()) {
+		if (std::chrono::steady_clock::now() >= end)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	}
+	return true;
+}
+
+bool isolated()
+{
+	/* nsrun's fresh network namespace has the loopback interface only */
+	return std::filesystem::exists("/proc/self/net/dev") &&
+	       run({ "/bin/sh", "-c", "[ $(grep -c : /proc/self/net/dev) -eq 1 ]" }) == 0;
+}
+
+class MountedBoard : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!isolated())
+			GTEST_SKIP() << "needs a mount namespace of its own: run under nsrun";
+		char tmpl[] = "/tmp/boardmount.XXXXXX";
+		ASSERT_NE(nullptr, mkdtemp(tmpl));
+		root_ = tmpl;
+		ASSERT_EQ(0, run({ "/bin/sh", ZOL_SOURCE_DIR "/platform/board/mkboard", root_,
+				   ZOL_BINARY_DIR }));
+	}
+
+	void TearDown() override
+	{
+		if (root_.empty())
+			return;
+		run({ kScript, "stop", root_ });
+		std::error_code ec;
+		std::filesystem::remove_all(root_, ec);
+	}
+
+	bool start() { return run({ kScript, "start", root_, ZOL_BINARY_DIR }) == 0 && mounted(); }
+
+	bool mounted()
+	{
+		struct stat top, below;
+		return stat(root_.c_str(), &top) == 0 && stat(sys("").c_str(), &below) == 0 &&
+		       top.st_dev != below.st_dev;
+	}
+
+	std::string sys(const std::string &path) const { return root_ + "/sys" + path; }
+
+	std::string read(const std::string &path)
+	{
+		int fd = open(sys(path).c_str(), O_RDONLY | O_CLOEXEC);
+		if (fd < 0)
+			return "(" + std::string(strerror(errno)) + ")";
+		char buf[64];
+		ssize_t n = ::read(fd, buf, sizeof(buf));
+		close(fd);
+		return n < 0 ? "(read failed)" : std::string(buf, n);
+	}
+
+	/* errno of the open or the one write, 0 on success. */
+	int write(const std::string &path, const std::string &text, int flags = O_WRONLY)
+	{
+		int fd = open(sys(path).c_str(), flags | O_CLOEXEC, 0644);
+		if (fd < 0)
+			return errno;
+		ssize_t n = ::write(fd, text.data(), text.size());
+		int err = n < 0 ? errno : 0;
+		close(fd);
+		return err;
+	}
+
+	std::string root_;
+};
+
+const char kSpeed[] = "/bus/i2c/devices/1-004c/speed";
+const char kFan[] = "/bus/i2c/devices/1-004c";
+
+TEST_F(MountedBoard, AttributeFilesBehaveAsSysfs)
+{
+	ASSERT_TRUE(start());
+
+	/* no new names, no writing of read-only attributes, inputs refuse */
+	EXPECT_EQ(EACCES, write("/bus/i2c/devices/1-004c/fanspeed", "1", O_WRONLY | O_CREAT));
+	EXPECT_FALSE(std::filesystem::exists(sys("/bus/i2c/devices/1-004c/fanspeed")));
+	EXPECT_EQ(EACCES, write("/bus/i2c/devices/1-004c/temperature", "30"));
+	EXPECT_EQ(EACCES, write("/bus/i2c/devices/2-0020/io_reg74", "0x03", O_RDWR));
+	EXPECT_EQ(EPERM, write("/class/gpio/gpio27/value", "0"));
+	EXPECT_EQ(EINVAL, write("/bus/i2c/devices/2-0020/format", "hdtv"));
+	EXPECT_EQ(EPERM, unlink(sys(kSpeed).c_str()) == 0 ? 0 : errno);
+
+	/* truncation changes nothing; one write is one store */
+	int fd = open(sys(kSpeed).c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+	ASSERT_GE(fd, 0);
+	close(fd);
+	EXPECT_EQ("24\n", read(kSpeed));
+	EXPECT_EQ(0, write(kSpeed, "40", O_RDWR | O_TRUNC));
+	EXPECT_EQ("40\n", read(kSpeed));
+	EXPECT_EQ("0x07\n", read("/bus/i2c/devices/1-004c/tachcount_msb"));
+
+	struct stat st;
+	ASSERT_EQ(0, stat(sys("/bus/i2c/devices/1-004c/temperature").c_str(), &st));
+	EXPECT_EQ(0444u, st.st_mode & 0777);
+	ASSERT_EQ(0, stat(sys(kSpeed).c_str(), &st));
+	EXPECT_EQ(0644u, st.st_mode & 0777);
+
+	/* all of the fan driver's attributes, whatever the plain tree holds */
+	int names = 0;
+	for (const auto &entry : std::filesystem::directory_iterator(sys(kFan))) {
+		(void)entry;
+		names++;
+	}
+	EXPECT_EQ(45, names);
+}
+
+TEST_F(MountedBoard, EepromIsThePlainTreesFile)
+{
+	ASSERT_TRUE(start());
+	std::string eeprom = sys("/bus/i2c/devices/1-0050/eeprom");
+	int fd = open(eeprom.c_str(), O_RDWR | O_CLOEXEC);
+	ASSERT_GE(fd, 0);
+	EXPECT_EQ(6, pwrite(fd, "\x02\x1a\x2b\x0b\x0b\x01", 6, 24));
+	char back[6] = {};
+	EXPECT_EQ(6, pread(fd, back, 6, 24));
+	EXPECT_EQ(0, memcmp(back, "\x02\x1a\x2b\x0b\x0b\x01", 6));
+	close(fd);
+	struct stat st;
+	ASSERT_EQ(0, stat(eeprom.c_str(), &st));
+	EXPECT_EQ(32768, st.st_size);
+
+	ASSERT_EQ(0, run({ kScript, "stop", root_ }));
+	EXPECT_FALSE(mounted());
+	fd = open(eeprom.c_str(), O_RDONLY | O_CLOEXEC);
+	ASSERT_GE(fd, 0);
+	EXPECT_EQ(6, pread(fd, back, 6, 24));
+	EXPECT_EQ(0, memcmp(back, "\x02\x1a\x2b\x0b\x0b\x01", 6));
+	close(fd);
+}
+
+TEST_F(MountedBoard, ControlChangesTheSource)
+{
+	ASSERT_TRUE(start());
+	EXPECT_EQ("hdmi\n", read("/bus/i2c/devices/2-0020/format"));
+	EXPECT_EQ(0, run({ kScript, "ctl", root_, "unplug" }));
+	EXPECT_EQ("none\n", read("/bus/i2c/devices/2-0020/format"));
+	EXPECT_EQ(0, run({ kScript, "ctl", root_, "input", "vga", "640x480p@60" }));
+	EXPECT_EQ(0, run({ kScript, "ctl", root_, "plug" }));
+	EXPECT_EQ("vga\n", read("/bus/i2c/devices/2-0020/format"));
+	EXPECT_EQ("0x9C\n", read("/bus/i2c/devices/2-0022/cp_regB1"));
+	EXPECT_EQ(1, run({ kScript, "ctl", root_, "input", "hdtv" }));
+}
+
+TEST_F(MountedBoard, ModelEndsWithItsOwner)
+{
+	/* the shell that starts it is its owner, and ends at once */
+	ASSERT_EQ(0, run({ "/bin/sh", "-c", kScript + " start " + root_ + " " + ZOL_BINARY_DIR }));
+	EXPECT_TRUE(waitFor([this] { return !mounted(); }, 10000));
+}
+
+TEST_F(MountedBoard, WithoutFuseStartSaysSo)
+{
+	std::string err = root_ + "/start.err";
+	std::string blank = root_ + "/blank";
+	ASSERT_EQ(0, run({ "/bin/sh", "-c", ": >" + blank }));
+	/* hide the FUSE device in a mount namespace of the child's own */
+	int status = run(
+		{ kScript, "start", root_, ZOL_BINARY_DIR },
+		[&blank] {
+			if (unshare(CLONE_NEWNS) < 0 ||
+			    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) < 0 ||
+			    mount(blank.c_str(), "/dev/fuse", nullptr, MS_BIND, nullptr) < 0)
+				_exit(99);
+		},
+		err);
+	EXPECT_EQ(1, status);
+	std::string text;
+	FILE *f = fopen(err.c_str(), "r");
+	if (f) {
+		char line[256];
+		while (fgets(line, sizeof(line), f))
+			text += line;
+		fclose(f);
+	}
+	EXPECT_NE(std::string::npos, text.find("no /dev/fuse")) << text;
+	EXPECT_FALSE(mounted());
+}
+
+} /* namespace */
