@@ -25,12 +25,13 @@ function(zol_board_program_as target path)
 		VERBATIM)
 endfunction()
 
-# zol_gtest(<name> SOURCES ... LIBS ... [LABELS ...])
+# zol_gtest(<name> SOURCES ... LIBS ... [LABELS ...] [COST n] [SERIAL])
 #   One GoogleTest binary, registered with CTest case by case.  Tests see the
 #   source and build trees through ZOL_SOURCE_DIR and ZOL_BINARY_DIR.  A long
-#   test is given a high COST so that ctest starts it first.
+#   test is given a high COST so that ctest starts it first; one that runs
+#   in real time and measures it is SERIAL: nothing else runs beside it.
 function(zol_gtest name)
-	cmake_parse_arguments(T "" "COST" "SOURCES;LIBS;LABELS" ${ARGN})
+	cmake_parse_arguments(T "SERIAL" "COST" "SOURCES;LIBS;LABELS" ${ARGN})
 	add_executable(${name} ${T_SOURCES})
 	target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock
 		GTest::gtest_main Threads::Threads)
@@ -43,6 +44,9 @@ function(zol_gtest name)
 	endif()
 	if(T_COST)
 		list(APPEND props COST ${T_COST})
+	endif()
+	if(T_SERIAL)
+		list(APPEND props RUN_SERIAL TRUE)
 	endif()
 	gtest_discover_tests(${name}
 		PROPERTIES ${props}

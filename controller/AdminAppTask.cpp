@@ -1,5 +1,9 @@
 #include "AdminAppTask.h"
 
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+
 #include <new>
 
 #include "AdminControlReqMsg.h"
@@ -28,10 +32,19 @@ std::string devicePath(const char *path)
 	return CommandRunner::quote(nqPathResolve(path));
 }
 
-void storeSettings(CNqProperty *store)
+/*
+ * The save runs after the request has been answered, so its failure is
+ * only ever seen here: it goes to standard error as well, which is never
+ * switched off.
+ */
+void storeSettings(CNqProperty *store, const char *key)
 {
-	if (!store->store())
-		zol::log << "adminapptask: cannot write " << kPropertyFile << zol::endl;
+	if (store->store())
+		return;
+	const char *reason = strerror(errno);
+	fprintf(stderr, "adminapptask: cannot save %s to %s: %s\n", key, kPropertyFile, reason);
+	zol::log << "adminapptask: cannot save " << key << " to " << kPropertyFile << ": " << reason
+		 << zol::endl;
 }
 
 /* The settings the device leaves the factory with. */
@@ -42,7 +55,7 @@ void resetVideoSettings()
 		return;
 	store->setProperty(kFormatKey, "hdmi");
 	store->setProperty(kResolutionKey, "1280x720p@30");
-	storeSettings(store);
+	storeSettings(store, "video.input.format and video.input.resolution");
 }
 
 /* Puts the factory firmware archive where the installer takes it at the next boot. */
@@ -100,7 +113,7 @@ int AdminAppTask::Handle(unsigned long, const SaveVideoFormatReqMsg &request)
 		return 0;
 	}
 	store->setProperty(kFormatKey, name);
-	storeSettings(store);
+	storeSettings(store, kFormatKey);
 	return 0;
 }
 
@@ -113,7 +126,7 @@ int AdminAppTask::Handle(unsigned long, const SaveVideoResolutionReqMsg &request
 	VideoResolution res{ request.GetHorizontal(), request.GetVertical(), request.GetQualifier(),
 			     request.GetHertz() };
 	store->setProperty(kResolutionKey, videoModeText(res).c_str());
-	storeSettings(store);
+	storeSettings(store, kResolutionKey);
 	return 0;
 }
 

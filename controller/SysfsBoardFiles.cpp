@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "nqPath.h"
+#include "nqSysFile.h"
 
 namespace
 {
@@ -24,6 +25,12 @@ public:
 		do {
 			n = ::write(fd_, data, length);
 		} while (n < 0 && errno == EINTR);
+		/*
+		 * Only a store empties the rest of a plain file: an attribute
+		 * opened and left unwritten keeps its text, as on sysfs.
+		 */
+		if (n >= 0)
+			nqTruncateAtOffset(fd_);
 		return (int)n;
 	}
 
@@ -44,7 +51,7 @@ private:
 
 std::unique_ptr<BoardFile> SysfsBoardFiles::open(const char *devicePath, BoardFile::Access access)
 {
-	int flags = access == BoardFile::Write ? O_WRONLY | O_TRUNC : O_RDONLY;
+	int flags = access == BoardFile::Write ? O_WRONLY : O_RDONLY;
 	int fd;
 	do {
 		fd = ::open(nqPathResolve(devicePath).c_str(), flags | O_CLOEXEC);

@@ -158,8 +158,8 @@ void VideoPhalTask::SetHdmiOutMode()
 	std::unique_ptr<BoardFile> mode = board.open(kDisplayMode, BoardFile::Write);
 	if (mode) {
 		const char *choice = res_.height <= 720 ? "720p-60" : "1080p-60";
-		printf("***** about to change HDMI OUT MODE to: %s", choice);
-		fflush(stdout);
+		/* A line of its own: unended, it would run into the next one. */
+		printf("***** about to change HDMI OUT MODE to: %s\n", choice);
 		mode->write(choice, strlen(choice));
 		mode.reset();
 	}

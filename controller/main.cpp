@@ -64,6 +64,12 @@ static void tib_daemon_start(bool handleChildren)
 		}
 	}
 
+	/*
+	 * The transient log's file goes through its owner: closed behind its
+	 * back, its number would be closed again later, by then the stream
+	 * log's or a task FIFO's.
+	 */
+	zol::closelog();
 	for (int fd = 0; fd < 256; fd++)
 		close(fd);
 	reopenStdio();
@@ -86,6 +92,9 @@ static void TibLoggerPrint(const char *line)
 
 int main(int argc, char **argv)
 {
+	/* A log made by redirection shows each line when it happens. */
+	setvbuf(stdout, nullptr, _IOLBF, 0);
+
 	if (argc > 1) {
 		const char *arg = argv[1];
 		if (!strcmp(arg, "--daemon")) {

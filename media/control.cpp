@@ -167,6 +167,9 @@ void stopPipelines(AdminPipelines *live)
 		pthread_join(gVideoThreadId, nullptr);
 		live->video = false;
 	}
+	/* The post above woke the snapshot thread, which leaves on the stop. */
+	puts("*** waiting on pthread_join(jpeg) ***");
+	joinJpegThread(live);
 	if (live->audio)
 		joinAudioThread(live);
 }

@@ -2,51 +2,34 @@
 #ifndef ADMIN_CONTROL_REQ_MSG_H
 #define ADMIN_CONTROL_REQ_MSG_H
 
-#include "MsgObj.h"
-#include "zollog.h"
+#include "AdminControlRespMsg.h"
+#include "CatalogueMsg.h"
 
-class AdminControlReqMsg : public MsgObj
+class AdminControlReqMsg : public CatalogueMsg<AdminControlReqMsg, 108, 5, AdminControlRespMsg>
 {
 public:
-	static constexpr unsigned short kMsgId = 108;
+	static constexpr MsgForm kForm = { "AdminControlReqMsg",
+					   MsgForm::kRestoresFlags | MsgForm::kPrintsMtype,
+					   { "   control = ", "   arg1    = ", "   arg2    = ",
+					     "   arg3    = ", "   arg4    = " } };
 
-	AdminControlReqMsg();
-	AdminControlReqMsg(unsigned long src, unsigned long dst);
-	AdminControlReqMsg(const AdminControlReqMsg &other) = default;
-	AdminControlReqMsg &operator=(const AdminControlReqMsg &other) = default;
-	explicit AdminControlReqMsg(const Exemplar &e);
-	~AdminControlReqMsg() override;
+	AdminControlReqMsg() : AdminControlReqMsg(0, 0) {}
+	AdminControlReqMsg(unsigned long src, unsigned long dst)
+	    : CatalogueMsg(src, dst, { 2, 0, 0, 0, 0 })
+	{
+	}
+	explicit AdminControlReqMsg(const Exemplar &e) : CatalogueMsg(e) {}
 
-	int size() const override;
-	int InvokeHandler(CommObj *receiver) override;
-	MsgQOutStream &stream(MsgQOutStream &os) override;
-	PipeOutStream &stream(PipeOutStream &ps) override;
-	MsgObj *CreateResponse() const override;
-	MsgObj *Create(const void *buffer) override;
-	int GetPayload(uint16_t *fields) const override;
-	void SetPayload(const uint16_t *fields) override;
-
-	unsigned short GetControl() const { return control_; }
-	void SetControl(unsigned short control) { control_ = control; }
-	unsigned short GetArg1() const { return arg1_; }
-	void SetArg1(unsigned short arg1) { arg1_ = arg1; }
-	unsigned short GetArg2() const { return arg2_; }
-	void SetArg2(unsigned short arg2) { arg2_ = arg2; }
-	unsigned short GetArg3() const { return arg3_; }
-	void SetArg3(unsigned short arg3) { arg3_ = arg3; }
-	unsigned short GetArg4() const { return arg4_; }
-	void SetArg4(unsigned short arg4) { arg4_ = arg4; }
-
-private:
-	unsigned short control_ = 0;
-	unsigned short arg1_ = 0;
-	unsigned short arg2_ = 0;
-	unsigned short arg3_ = 0;
-	unsigned short arg4_ = 0;
+	unsigned short GetControl() const { return field(0); }
+	void SetControl(unsigned short control) { setField(0, control); }
+	unsigned short GetArg1() const { return field(1); }
+	void SetArg1(unsigned short arg1) { setField(1, arg1); }
+	unsigned short GetArg2() const { return field(2); }
+	void SetArg2(unsigned short arg2) { setField(2, arg2); }
+	unsigned short GetArg3() const { return field(3); }
+	void SetArg3(unsigned short arg3) { setField(3, arg3); }
+	unsigned short GetArg4() const { return field(4); }
+	void SetArg4(unsigned short arg4) { setField(4, arg4); }
 };
-
-MsgQOutStream &operator<<(MsgQOutStream &os, const AdminControlReqMsg &msg);
-PipeOutStream &operator<<(PipeOutStream &ps, const AdminControlReqMsg &msg);
-zol::zollog &operator<<(zol::zollog &log, const AdminControlReqMsg &msg);
 
 #endif

@@ -2,39 +2,28 @@
 #ifndef ADMIN_CONTROL_RESP_MSG_H
 #define ADMIN_CONTROL_RESP_MSG_H
 
-#include "MsgObj.h"
-#include "zollog.h"
+#include "CatalogueMsg.h"
 
-class AdminControlRespMsg : public MsgObj
+class AdminControlRespMsg : public CatalogueMsg<AdminControlRespMsg, 109, 1>
 {
 public:
-	static constexpr unsigned short kMsgId = 109;
+	static constexpr MsgForm kForm = { "AdminControlRespMsg",
+					   MsgForm::kPrintsMtype,
+					   { "   status  = " } };
 
-	AdminControlRespMsg();
-	AdminControlRespMsg(unsigned long src, unsigned long dst);
-	AdminControlRespMsg(const AdminControlRespMsg &other) = default;
-	AdminControlRespMsg &operator=(const AdminControlRespMsg &other) = default;
-	explicit AdminControlRespMsg(const Exemplar &e);
-	~AdminControlRespMsg() override;
+	/* The reply object that a synchronous sender reads into starts at 3. */
+	AdminControlRespMsg() : CatalogueMsg(0, 0, { 3 }) {}
+	AdminControlRespMsg(unsigned long src, unsigned long dst)
+	    : CatalogueMsg(src, dst, { 0xFFFF })
+	{
+	}
+	explicit AdminControlRespMsg(const Exemplar &e) : CatalogueMsg(e) {}
 
-	int size() const override;
-	int InvokeHandler(CommObj *receiver) override;
-	MsgQOutStream &stream(MsgQOutStream &os) override;
-	PipeOutStream &stream(PipeOutStream &ps) override;
-	MsgObj *CreateResponse() const override;
+	/* Also reports the id and the status on standard error. */
 	MsgObj *Create(const void *buffer) override;
-	int GetPayload(uint16_t *fields) const override;
-	void SetPayload(const uint16_t *fields) override;
 
-	unsigned short GetStatus() const { return status_; }
-	void SetStatus(unsigned short status) { status_ = status; }
-
-private:
-	unsigned short status_ = 0;
+	unsigned short GetStatus() const { return field(0); }
+	void SetStatus(unsigned short status) { setField(0, status); }
 };
-
-MsgQOutStream &operator<<(MsgQOutStream &os, const AdminControlRespMsg &msg);
-PipeOutStream &operator<<(PipeOutStream &ps, const AdminControlRespMsg &msg);
-zol::zollog &operator<<(zol::zollog &log, const AdminControlRespMsg &msg);
 
 #endif

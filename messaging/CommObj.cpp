@@ -290,9 +290,12 @@ CommObj *CommObj::TaskName2Handle(const char *name)
 
 int CommObj::ReceiveAsync(unsigned long srcTid, MsgObj *msg, int)
 {
-	if (TaskId2CommObj(srcTid))
-		msg->stream(msgQOut_);
-	return 0;
+	if (!TaskId2CommObj(srcTid))
+		return 0;
+	/* A writer per send: several threads send into this queue at once. */
+	MsgQOutStream queue(msgQId_);
+	msg->stream(queue);
+	return queue.Dropped() ? -1 : 0;
 }
 
 int CommObj::ReceiveSync(unsigned long srcTid, MsgObj *msg, int)

@@ -67,7 +67,8 @@ public:
 	/*
 	 * Writes `msg` into this task's queue (ReceiveAsync) or, as a reply
 	 * image, into its FIFO (ReceiveSync) when `srcTid` is a task of
-	 * this process.  0.
+	 * this process.  0, or -1 when the queue stayed full and the
+	 * message was dropped.
 	 */
 	virtual int ReceiveAsync(unsigned long srcTid, MsgObj *msg, int size);
 	virtual int ReceiveSync(unsigned long srcTid, MsgObj *msg, int size);

@@ -112,8 +112,9 @@ MsgObj *MsgObj::Send()
 		} else if (IsSyncMsg()) {
 			source->SyncLock();
 			source->SyncClean();
-			target->ReceiveAsync(srcTid_, this, size());
-			response = source->ReadReplyMsg(this);
+			/* A request that could not be queued ends as a time-out would. */
+			if (target->ReceiveAsync(srcTid_, this, size()) == 0)
+				response = source->ReadReplyMsg(this);
 			source->SyncUnLock();
 		} else {
 			target->ReceiveAsync(srcTid_, this, size());
@@ -133,7 +134,8 @@ MsgObj *MsgObj::Send()
 			zol::log << "MsgObj::send()[isReqSyncMsg/remote] - before "
 				    "pSourceCommObj->ReadReplyMsg(...)"
 				 << zol::endl;
-			response = source->ReadReplyMsg(this);
+			if (!queue.Dropped())
+				response = source->ReadReplyMsg(this);
 			zol::log << "MsgObj::send()[isReqSyncMsg/remote] - "
 				    "pSourceCommObj->ReadReplyMsg(...) returned: "
 				 << zol::hex << (void *)response << zol::dec << zol::endl;

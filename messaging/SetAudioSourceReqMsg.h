@@ -4,43 +4,37 @@
 
 #include <string>
 
-#include "MsgObj.h"
-#include "zollog.h"
+#include "CatalogueMsg.h"
+#include "MsgCodes.h"
+#include "SetAudioSourceRespMsg.h"
 
-class SetAudioSourceReqMsg : public MsgObj
+class SetAudioSourceReqMsg
+    : public CatalogueMsg<SetAudioSourceReqMsg, 120, 1, SetAudioSourceRespMsg>
 {
 public:
-	static constexpr unsigned short kMsgId = 120;
+	static constexpr MsgForm kForm = { "SetAudioSourceReqMsg",
+					   MsgForm::kRestoresFlags,
+					   { "   audiosrc = " } };
 
-	SetAudioSourceReqMsg();
-	SetAudioSourceReqMsg(unsigned long src, unsigned long dst);
-	SetAudioSourceReqMsg(unsigned long src, unsigned long dst, unsigned short audiosrc);
-	SetAudioSourceReqMsg(const SetAudioSourceReqMsg &other) = default;
-	SetAudioSourceReqMsg &operator=(const SetAudioSourceReqMsg &other) = default;
-	explicit SetAudioSourceReqMsg(const Exemplar &e);
-	~SetAudioSourceReqMsg() override;
-
-	int size() const override;
-	int InvokeHandler(CommObj *receiver) override;
-	MsgQOutStream &stream(MsgQOutStream &os) override;
-	PipeOutStream &stream(PipeOutStream &ps) override;
-	MsgObj *CreateResponse() const override;
-	MsgObj *Create(const void *buffer) override;
-	int GetPayload(uint16_t *fields) const override;
-	void SetPayload(const uint16_t *fields) override;
+	SetAudioSourceReqMsg() : SetAudioSourceReqMsg(0, 0) {}
+	SetAudioSourceReqMsg(unsigned long src, unsigned long dst)
+	    : SetAudioSourceReqMsg(src, dst, 1)
+	{
+	}
+	SetAudioSourceReqMsg(unsigned long src, unsigned long dst, unsigned short audiosrc)
+	    : CatalogueMsg(src, dst, { audiosrc })
+	{
+	}
+	explicit SetAudioSourceReqMsg(const Exemplar &e) : CatalogueMsg(e) {}
 
 	/* The audio source code of a word: 2 for "analog", else 1. */
-	static unsigned short MapString2AudioSource(const std::string &word);
+	static unsigned short MapString2AudioSource(const std::string &word)
+	{
+		return mapString2AudioSource(word);
+	}
 
-	unsigned short GetAudioSource() const { return audiosrc_; }
-	void SetAudioSource(unsigned short audiosrc) { audiosrc_ = audiosrc; }
-
-private:
-	unsigned short audiosrc_ = 0;
+	unsigned short GetAudioSource() const { return field(0); }
+	void SetAudioSource(unsigned short audiosrc) { setField(0, audiosrc); }
 };
-
-MsgQOutStream &operator<<(MsgQOutStream &os, const SetAudioSourceReqMsg &msg);
-PipeOutStream &operator<<(PipeOutStream &ps, const SetAudioSourceReqMsg &msg);
-zol::zollog &operator<<(zol::zollog &log, const SetAudioSourceReqMsg &msg);
 
 #endif

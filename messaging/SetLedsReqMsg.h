@@ -2,43 +2,28 @@
 #ifndef SET_LEDS_REQ_MSG_H
 #define SET_LEDS_REQ_MSG_H
 
-#include "MsgObj.h"
-#include "zollog.h"
+#include "CatalogueMsg.h"
+#include "SetLedsRespMsg.h"
 
-class SetLedsReqMsg : public MsgObj
+class SetLedsReqMsg : public CatalogueMsg<SetLedsReqMsg, 96, 2, SetLedsRespMsg>
 {
 public:
-	static constexpr unsigned short kMsgId = 96;
+	static constexpr MsgForm kForm = { "SetLedsReqMsg",
+					   MsgForm::kRestoresFlags | MsgForm::kNoFifoImage,
+					   { "   leds    = ", "   flags   = " } };
 
-	SetLedsReqMsg();
+	SetLedsReqMsg() : SetLedsReqMsg(0, 0, 0, 0) {}
 	SetLedsReqMsg(unsigned long src, unsigned long dst, unsigned short leds,
-		      unsigned short flags);
-	SetLedsReqMsg(const SetLedsReqMsg &other) = default;
-	SetLedsReqMsg &operator=(const SetLedsReqMsg &other) = default;
-	explicit SetLedsReqMsg(const Exemplar &e);
-	~SetLedsReqMsg() override;
+		      unsigned short flags)
+	    : CatalogueMsg(src, dst, { leds, flags })
+	{
+	}
+	explicit SetLedsReqMsg(const Exemplar &e) : CatalogueMsg(e) {}
 
-	int size() const override;
-	int InvokeHandler(CommObj *receiver) override;
-	MsgQOutStream &stream(MsgQOutStream &os) override;
-	PipeOutStream &stream(PipeOutStream &ps) override;
-	MsgObj *CreateResponse() const override;
-	MsgObj *Create(const void *buffer) override;
-	int GetPayload(uint16_t *fields) const override;
-	void SetPayload(const uint16_t *fields) override;
-
-	unsigned short GetLeds() const { return leds_; }
-	void SetLeds(unsigned short leds) { leds_ = leds; }
-	unsigned short GetFlags() const { return flags_; }
-	void SetFlags(unsigned short flags) { flags_ = flags; }
-
-private:
-	unsigned short leds_ = 0;
-	unsigned short flags_ = 0;
+	unsigned short GetLeds() const { return field(0); }
+	void SetLeds(unsigned short leds) { setField(0, leds); }
+	unsigned short GetFlags() const { return field(1); }
+	void SetFlags(unsigned short flags) { setField(1, flags); }
 };
-
-MsgQOutStream &operator<<(MsgQOutStream &os, const SetLedsReqMsg &msg);
-PipeOutStream &operator<<(PipeOutStream &ps, const SetLedsReqMsg &msg);
-zol::zollog &operator<<(zol::zollog &log, const SetLedsReqMsg &msg);
 
 #endif

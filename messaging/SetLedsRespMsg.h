@@ -2,39 +2,17 @@
 #ifndef SET_LEDS_RESP_MSG_H
 #define SET_LEDS_RESP_MSG_H
 
-#include "MsgObj.h"
-#include "zollog.h"
+#include "StatusRespMsg.h"
 
-class SetLedsRespMsg : public MsgObj
+class SetLedsRespMsg : public StatusRespMsg<SetLedsRespMsg, 97>
 {
 public:
-	static constexpr unsigned short kMsgId = 97;
+	static constexpr MsgForm kForm = { "SetLedsRespMsg", 0, { "   status  = " } };
 
-	SetLedsRespMsg();
-	SetLedsRespMsg(unsigned long src, unsigned long dst, unsigned short status);
-	SetLedsRespMsg(const SetLedsRespMsg &other) = default;
-	SetLedsRespMsg &operator=(const SetLedsRespMsg &other) = default;
-	explicit SetLedsRespMsg(const Exemplar &e);
-	~SetLedsRespMsg() override;
+	using StatusRespMsg::StatusRespMsg;
 
-	int size() const override;
+	/* No program handles it: an arrival is only noted. */
 	int InvokeHandler(CommObj *receiver) override;
-	MsgQOutStream &stream(MsgQOutStream &os) override;
-	PipeOutStream &stream(PipeOutStream &ps) override;
-	MsgObj *CreateResponse() const override;
-	MsgObj *Create(const void *buffer) override;
-	int GetPayload(uint16_t *fields) const override;
-	void SetPayload(const uint16_t *fields) override;
-
-	unsigned short GetStatus() const { return status_; }
-	void SetStatus(unsigned short status) { status_ = status; }
-
-private:
-	unsigned short status_ = 0;
 };
-
-MsgQOutStream &operator<<(MsgQOutStream &os, const SetLedsRespMsg &msg);
-PipeOutStream &operator<<(PipeOutStream &ps, const SetLedsRespMsg &msg);
-zol::zollog &operator<<(zol::zollog &log, const SetLedsRespMsg &msg);
 
 #endif

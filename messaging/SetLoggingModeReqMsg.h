@@ -2,42 +2,26 @@
 #ifndef SET_LOGGING_MODE_REQ_MSG_H
 #define SET_LOGGING_MODE_REQ_MSG_H
 
-#include "MsgObj.h"
-#include "zollog.h"
+#include "CatalogueMsg.h"
 
-class SetLoggingModeReqMsg : public MsgObj
+class SetLoggingModeReqMsg : public CatalogueMsg<SetLoggingModeReqMsg, 112, 2>
 {
 public:
-	static constexpr unsigned short kMsgId = 112;
+	static constexpr MsgForm kForm = { "SetLoggingModeReqMsg",
+					   MsgForm::kRestoresFlags,
+					   { "   onoff   = ", "   component = " } };
 
-	SetLoggingModeReqMsg();
-	SetLoggingModeReqMsg(unsigned long src, unsigned long dst);
-	SetLoggingModeReqMsg(const SetLoggingModeReqMsg &other) = default;
-	SetLoggingModeReqMsg &operator=(const SetLoggingModeReqMsg &other) = default;
-	explicit SetLoggingModeReqMsg(const Exemplar &e);
-	~SetLoggingModeReqMsg() override;
+	SetLoggingModeReqMsg() : SetLoggingModeReqMsg(0, 0) {}
+	SetLoggingModeReqMsg(unsigned long src, unsigned long dst)
+	    : CatalogueMsg(src, dst, { 0, 0 })
+	{
+	}
+	explicit SetLoggingModeReqMsg(const Exemplar &e) : CatalogueMsg(e) {}
 
-	int size() const override;
-	int InvokeHandler(CommObj *receiver) override;
-	MsgQOutStream &stream(MsgQOutStream &os) override;
-	PipeOutStream &stream(PipeOutStream &ps) override;
-	MsgObj *CreateResponse() const override;
-	MsgObj *Create(const void *buffer) override;
-	int GetPayload(uint16_t *fields) const override;
-	void SetPayload(const uint16_t *fields) override;
-
-	unsigned short GetOnOff() const { return onoff_; }
-	void SetOnOff(unsigned short onoff) { onoff_ = onoff; }
-	unsigned short GetComponent() const { return component_; }
-	void SetComponent(unsigned short component) { component_ = component; }
-
-private:
-	unsigned short onoff_ = 0;
-	unsigned short component_ = 0;
+	unsigned short GetOnOff() const { return field(0); }
+	void SetOnOff(unsigned short onoff) { setField(0, onoff); }
+	unsigned short GetComponent() const { return field(1); }
+	void SetComponent(unsigned short component) { setField(1, component); }
 };
-
-MsgQOutStream &operator<<(MsgQOutStream &os, const SetLoggingModeReqMsg &msg);
-PipeOutStream &operator<<(PipeOutStream &ps, const SetLoggingModeReqMsg &msg);
-zol::zollog &operator<<(zol::zollog &log, const SetLoggingModeReqMsg &msg);
 
 #endif

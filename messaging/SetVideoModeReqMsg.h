@@ -4,43 +4,35 @@
 
 #include <string>
 
-#include "MsgObj.h"
-#include "zollog.h"
+#include "CatalogueMsg.h"
+#include "MsgCodes.h"
+#include "SetVideoModeRespMsg.h"
 
-class SetVideoModeReqMsg : public MsgObj
+class SetVideoModeReqMsg : public CatalogueMsg<SetVideoModeReqMsg, 100, 1, SetVideoModeRespMsg>
 {
 public:
-	static constexpr unsigned short kMsgId = 100;
+	static constexpr MsgForm kForm = { "SetVideoModeReqMsg",
+					   MsgForm::kRestoresFlags,
+					   { "   mode    = " } };
 
-	SetVideoModeReqMsg();
-	SetVideoModeReqMsg(unsigned long src, unsigned long dst);
-	SetVideoModeReqMsg(unsigned long src, unsigned long dst, unsigned short mode);
-	SetVideoModeReqMsg(const SetVideoModeReqMsg &other) = default;
-	SetVideoModeReqMsg &operator=(const SetVideoModeReqMsg &other) = default;
-	explicit SetVideoModeReqMsg(const Exemplar &e);
-	~SetVideoModeReqMsg() override;
-
-	int size() const override;
-	int InvokeHandler(CommObj *receiver) override;
-	MsgQOutStream &stream(MsgQOutStream &os) override;
-	PipeOutStream &stream(PipeOutStream &ps) override;
-	MsgObj *CreateResponse() const override;
-	MsgObj *Create(const void *buffer) override;
-	int GetPayload(uint16_t *fields) const override;
-	void SetPayload(const uint16_t *fields) override;
+	SetVideoModeReqMsg() : SetVideoModeReqMsg(0, 0) {}
+	SetVideoModeReqMsg(unsigned long src, unsigned long dst) : SetVideoModeReqMsg(src, dst, 3)
+	{
+	}
+	SetVideoModeReqMsg(unsigned long src, unsigned long dst, unsigned short mode)
+	    : CatalogueMsg(src, dst, { mode })
+	{
+	}
+	explicit SetVideoModeReqMsg(const Exemplar &e) : CatalogueMsg(e) {}
 
 	/* The input type code of a word: "hdmi", "dvi", "vga", ...; 9 for any other. */
-	static unsigned short MapString2Mode(const std::string &word);
+	static unsigned short MapString2Mode(const std::string &word)
+	{
+		return mapString2InputType(word);
+	}
 
-	unsigned short GetMode() const { return mode_; }
-	void SetMode(unsigned short mode) { mode_ = mode; }
-
-private:
-	unsigned short mode_ = 0;
+	unsigned short GetMode() const { return field(0); }
+	void SetMode(unsigned short mode) { setField(0, mode); }
 };
-
-MsgQOutStream &operator<<(MsgQOutStream &os, const SetVideoModeReqMsg &msg);
-PipeOutStream &operator<<(PipeOutStream &ps, const SetVideoModeReqMsg &msg);
-zol::zollog &operator<<(zol::zollog &log, const SetVideoModeReqMsg &msg);
 
 #endif

@@ -2,39 +2,16 @@
 #ifndef SET_VIDEO_MODE_RESP_MSG_H
 #define SET_VIDEO_MODE_RESP_MSG_H
 
-#include "MsgObj.h"
-#include "zollog.h"
+#include "StatusRespMsg.h"
 
-class SetVideoModeRespMsg : public MsgObj
+class SetVideoModeRespMsg : public StatusRespMsg<SetVideoModeRespMsg, 101>
 {
 public:
-	static constexpr unsigned short kMsgId = 101;
+	static constexpr MsgForm kForm = { "SetVideoModeRespMsg",
+					   MsgForm::kRestoresFlags,
+					   { "   status  = " } };
 
-	SetVideoModeRespMsg();
-	SetVideoModeRespMsg(unsigned long src, unsigned long dst, unsigned short status);
-	SetVideoModeRespMsg(const SetVideoModeRespMsg &other) = default;
-	SetVideoModeRespMsg &operator=(const SetVideoModeRespMsg &other) = default;
-	explicit SetVideoModeRespMsg(const Exemplar &e);
-	~SetVideoModeRespMsg() override;
-
-	int size() const override;
-	int InvokeHandler(CommObj *receiver) override;
-	MsgQOutStream &stream(MsgQOutStream &os) override;
-	PipeOutStream &stream(PipeOutStream &ps) override;
-	MsgObj *CreateResponse() const override;
-	MsgObj *Create(const void *buffer) override;
-	int GetPayload(uint16_t *fields) const override;
-	void SetPayload(const uint16_t *fields) override;
-
-	unsigned short GetStatus() const { return status_; }
-	void SetStatus(unsigned short status) { status_ = status; }
-
-private:
-	unsigned short status_ = 0;
+	using StatusRespMsg::StatusRespMsg;
 };
-
-MsgQOutStream &operator<<(MsgQOutStream &os, const SetVideoModeRespMsg &msg);
-PipeOutStream &operator<<(PipeOutStream &ps, const SetVideoModeRespMsg &msg);
-zol::zollog &operator<<(zol::zollog &log, const SetVideoModeRespMsg &msg);
 
 #endif

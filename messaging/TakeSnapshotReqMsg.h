@@ -2,42 +2,27 @@
 #ifndef TAKE_SNAPSHOT_REQ_MSG_H
 #define TAKE_SNAPSHOT_REQ_MSG_H
 
-#include "MsgObj.h"
-#include "zollog.h"
+#include "CatalogueMsg.h"
+#include "TakeSnapshotRespMsg.h"
 
-class TakeSnapshotReqMsg : public MsgObj
+class TakeSnapshotReqMsg : public CatalogueMsg<TakeSnapshotReqMsg, 110, 2, TakeSnapshotRespMsg>
 {
 public:
-	static constexpr unsigned short kMsgId = 110;
+	static constexpr MsgForm kForm = { "TakeSnapshotReqMsg",
+					   MsgForm::kRestoresFlags | MsgForm::kNoFifoImage |
+						   MsgForm::kPrintsMtype,
+					   { "   slot    = ", "   scale   = " } };
 
-	TakeSnapshotReqMsg();
-	TakeSnapshotReqMsg(unsigned long src, unsigned long dst);
-	TakeSnapshotReqMsg(const TakeSnapshotReqMsg &other) = default;
-	TakeSnapshotReqMsg &operator=(const TakeSnapshotReqMsg &other) = default;
-	explicit TakeSnapshotReqMsg(const Exemplar &e);
-	~TakeSnapshotReqMsg() override;
+	TakeSnapshotReqMsg() : TakeSnapshotReqMsg(0, 0) {}
+	TakeSnapshotReqMsg(unsigned long src, unsigned long dst) : CatalogueMsg(src, dst, { 0, 0 })
+	{
+	}
+	explicit TakeSnapshotReqMsg(const Exemplar &e) : CatalogueMsg(e) {}
 
-	int size() const override;
-	int InvokeHandler(CommObj *receiver) override;
-	MsgQOutStream &stream(MsgQOutStream &os) override;
-	PipeOutStream &stream(PipeOutStream &ps) override;
-	MsgObj *CreateResponse() const override;
-	MsgObj *Create(const void *buffer) override;
-	int GetPayload(uint16_t *fields) const override;
-	void SetPayload(const uint16_t *fields) override;
-
-	unsigned short GetSlot() const { return slot_; }
-	void SetSlot(unsigned short slot) { slot_ = slot; }
-	unsigned short GetScale() const { return scale_; }
-	void SetScale(unsigned short scale) { scale_ = scale; }
-
-private:
-	unsigned short slot_ = 0;
-	unsigned short scale_ = 0;
+	unsigned short GetSlot() const { return field(0); }
+	void SetSlot(unsigned short slot) { setField(0, slot); }
+	unsigned short GetScale() const { return field(1); }
+	void SetScale(unsigned short scale) { setField(1, scale); }
 };
-
-MsgQOutStream &operator<<(MsgQOutStream &os, const TakeSnapshotReqMsg &msg);
-PipeOutStream &operator<<(PipeOutStream &ps, const TakeSnapshotReqMsg &msg);
-zol::zollog &operator<<(zol::zollog &log, const TakeSnapshotReqMsg &msg);
 
 #endif

@@ -2,39 +2,27 @@
 #ifndef TAKE_SNAPSHOT_RESP_MSG_H
 #define TAKE_SNAPSHOT_RESP_MSG_H
 
-#include "MsgObj.h"
-#include "zollog.h"
+#include "CatalogueMsg.h"
 
-class TakeSnapshotRespMsg : public MsgObj
+class TakeSnapshotRespMsg : public CatalogueMsg<TakeSnapshotRespMsg, 111, 1>
 {
 public:
-	static constexpr unsigned short kMsgId = 111;
+	static constexpr MsgForm kForm = { "TakeSnapshotRespMsg",
+					   MsgForm::kPrintsMtype,
+					   { "   status  = " } };
 
-	TakeSnapshotRespMsg();
-	TakeSnapshotRespMsg(unsigned long src, unsigned long dst);
-	TakeSnapshotRespMsg(const TakeSnapshotRespMsg &other) = default;
-	TakeSnapshotRespMsg &operator=(const TakeSnapshotRespMsg &other) = default;
-	explicit TakeSnapshotRespMsg(const Exemplar &e);
-	~TakeSnapshotRespMsg() override;
+	TakeSnapshotRespMsg() : TakeSnapshotRespMsg(0, 0) {}
+	TakeSnapshotRespMsg(unsigned long src, unsigned long dst)
+	    : CatalogueMsg(src, dst, { 0xFFFF })
+	{
+	}
+	explicit TakeSnapshotRespMsg(const Exemplar &e) : CatalogueMsg(e) {}
 
-	int size() const override;
-	int InvokeHandler(CommObj *receiver) override;
-	MsgQOutStream &stream(MsgQOutStream &os) override;
-	PipeOutStream &stream(PipeOutStream &ps) override;
-	MsgObj *CreateResponse() const override;
+	/* Also reports the id of every buffer on standard error. */
 	MsgObj *Create(const void *buffer) override;
-	int GetPayload(uint16_t *fields) const override;
-	void SetPayload(const uint16_t *fields) override;
 
-	unsigned short GetStatus() const { return status_; }
-	void SetStatus(unsigned short status) { status_ = status; }
-
-private:
-	unsigned short status_ = 0;
+	unsigned short GetStatus() const { return field(0); }
+	void SetStatus(unsigned short status) { setField(0, status); }
 };
-
-MsgQOutStream &operator<<(MsgQOutStream &os, const TakeSnapshotRespMsg &msg);
-PipeOutStream &operator<<(PipeOutStream &ps, const TakeSnapshotRespMsg &msg);
-zol::zollog &operator<<(zol::zollog &log, const TakeSnapshotRespMsg &msg);
 
 #endif

@@ -40,6 +40,8 @@ bool writeAll(int fd, const std::string &text)
 		ssize_t n = write(fd, text.data() + done, text.size() - done);
 		if (n < 0 && errno == EINTR)
 			continue;
+		if (n == 0)
+			errno = ENOSPC;
 		if (n <= 0)
 			return false;
 		done += static_cast<size_t>(n);
@@ -254,16 +256,29 @@ bool CNqProperty::storeFile(const char *path, NqPropMap &values)
 	std::string temp = file + ".XXXXXX";
 	int fd = mkostemp(&temp[0], O_CLOEXEC);
 	if (fd < 0) {
+		int err = errno;
 		nqError(_sLogger, "CNqProperty::storeFile Unable to write '%s'", path ? path : "");
+		errno = err;
 		return false;
 	}
 
+	/* errno of the first step that failed is what the caller reports. */
+	int err = 0;
 	bool ok = fchmod(fd, 0644) == 0 && writeAll(fd, text) && fsync(fd) == 0;
-	ok = close(fd) == 0 && ok;
-	ok = ok && rename(temp.c_str(), file.c_str()) == 0;
+	if (!ok)
+		err = errno;
+	if (close(fd) != 0 && ok) {
+		ok = false;
+		err = errno;
+	}
+	if (ok && rename(temp.c_str(), file.c_str()) != 0) {
+		ok = false;
+		err = errno;
+	}
 	if (!ok) {
 		unlink(temp.c_str());
 		nqError(_sLogger, "CNqProperty::storeFile Unable to write '%s'", path ? path : "");
+		errno = err;
 		return false;
 	}
 	syncDirectory(directoryOf(file));

@@ -40,7 +40,7 @@ public:
 
 	/* Stores pending changes first, then reloads; the load's result. */
 	bool load(const char *path = nullptr);
-	/* Writes when dirty; false when the write failed (still dirty). */
+	/* Writes when dirty; false with errno set when the write failed (still dirty). */
 	bool store(const char *path = nullptr);
 
 	/* Copies at most len - 1 characters (len 0: all) and a zero; returns dst. */

@@ -116,6 +116,19 @@ bool hasFreeSlot(NqRwLock_s *rw)
 	return readerOf(rw, 0) != nullptr;
 }
 
+/*
+ * Takes the lock's own mutex for a call on `rw`; false, with errno set,
+ * when there is no lock or its mutex cannot be had.
+ */
+bool enter(NqRwLock_s *rw, const char *file, int line, const char *function)
+{
+	if (!rw) {
+		errno = NQ_EINVALID;
+		return false;
+	}
+	return nqMutexLockDebug(rw->lock, -1, file, line, function, "") >= 0;
+}
+
 } /* namespace */
 
 void nqReadWriteSetExcessiveWaitPolls(int polls)
@@ -153,13 +166,9 @@ NqRwLock_s *nqReadWriteCreate()
 
 int nqWriteLockDebug(NqRwLock_s *rw, const char *file, int line, const char *function)
 {
-	if (!rw) {
-		errno = NQ_EINVALID;
+	if (!enter(rw, file, line, function))
 		return -1;
-	}
 	int self = nqThreadIdSelf();
-	if (nqMutexLockDebug(rw->lock, -1, file, line, function, "") < 0)
-		return -1;
 
 	if (rw->writer == self) {
 		rw->writeCount++;
@@ -184,13 +193,9 @@ int nqWriteLockDebug(NqRwLock_s *rw, const char *file, int line, const char *fun
 
 int nqWriteUnlock(NqRwLock_s *rw)
 {
-	if (!rw) {
-		errno = NQ_EINVALID;
+	if (!enter(rw, __FILE__, __LINE__, __func__))
 		return -1;
-	}
 	int self = nqThreadIdSelf();
-	if (nqMutexLockDebug(rw->lock, -1, __FILE__, __LINE__, __func__, "") < 0)
-		return -1;
 
 	if (rw->writer != self) {
 		nqMutexUnlock(rw->lock);
@@ -207,13 +212,9 @@ int nqWriteUnlock(NqRwLock_s *rw)
 
 int nqReadLockDebug(NqRwLock_s *rw, const char *file, int line, const char *function)
 {
-	if (!rw) {
-		errno = NQ_EINVALID;
+	if (!enter(rw, file, line, function))
 		return -1;
-	}
 	int self = nqThreadIdSelf();
-	if (nqMutexLockDebug(rw->lock, -1, file, line, function, "") < 0)
-		return -1;
 
 	Reader *mine = readerOf(rw, self);
 	if (mine) {
@@ -250,13 +251,9 @@ int nqReadLockDebug(NqRwLock_s *rw, const char *file, int line, const char *func
 
 int nqReadUnlock(NqRwLock_s *rw)
 {
-	if (!rw) {
-		errno = NQ_EINVALID;
+	if (!enter(rw, __FILE__, __LINE__, __func__))
 		return -1;
-	}
 	int self = nqThreadIdSelf();
-	if (nqMutexLockDebug(rw->lock, -1, __FILE__, __LINE__, __func__, "") < 0)
-		return -1;
 
 	Reader *mine = readerOf(rw, self);
 	if (!mine) {

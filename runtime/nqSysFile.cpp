@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "NqFd.h"
 #include "nqIo.h"
@@ -43,6 +45,20 @@ ssize_t transferOnce(int fd, Transfer transfer)
 
 } /* namespace */
 
+void nqTruncateAtOffset(int fd)
+{
+	struct stat st;
+	if (fstat(fd, &st) < 0 || !S_ISREG(st.st_mode))
+		return;
+	off_t end = lseek(fd, 0, SEEK_CUR);
+	if (end >= 0 && end < st.st_size) {
+		int err = errno;
+		while (ftruncate(fd, end) < 0 && errno == EINTR) {
+		}
+		errno = err;
+	}
+}
+
 int nqReadFromSysFile(const char *path, char *buf, int size)
 {
 	ssize_t n = -1;
@@ -66,10 +82,12 @@ int nqWriteToSysFile(const char *path, const char *text)
 {
 	ssize_t n = -1;
 	if (path && text) {
-		NqFd fd(openSync(path, O_WRONLY | O_TRUNC));
+		NqFd fd(openSync(path, O_WRONLY));
 		if (fd.valid())
 			n = transferOnce(fd.get(),
 					 [&] { return nqIoWrite(fd.get(), text, strlen(text)); });
+		if (n >= 0)
+			nqTruncateAtOffset(fd.get());
 	} else {
 		errno = EINVAL;
 	}

@@ -9,7 +9,18 @@
 /* Reads at most `size` bytes once; the byte count (no terminator is added), or -1. */
 int nqReadFromSysFile(const char *path, char *buf, int size);
 
-/* Writes the text without its terminator once; the byte count, or -1. */
+/*
+ * Writes the text without its terminator once; the byte count, or -1.  The
+ * attribute keeps its old text when the write fails.
+ */
 int nqWriteToSysFile(const char *path, const char *text);
+
+/*
+ * Cuts a plain file after what has been written to `fd` so far, as an
+ * attribute's store replaces its whole text.  Opening with truncation
+ * would empty an attribute that then is not written at all, which sysfs
+ * never does; an attribute that has no size to cut ignores it.
+ */
+void nqTruncateAtOffset(int fd);
 
 #endif

@@ -74,6 +74,12 @@ void initlog(const char *path)
 	}
 }
 
+void closelog()
+{
+	std::lock_guard<std::mutex> hold(log.lock_);
+	log.stream_.reset();
+}
+
 zollog &enable(zollog &log)
 {
 	log.enabled_ = true;

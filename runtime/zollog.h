@@ -31,6 +31,7 @@ public:
 	bool IsEnabled() const;
 
 private:
+	friend void closelog();
 	friend zollog &enable(zollog &log);
 	friend zollog &disable(zollog &log);
 	friend zollog &endl(zollog &log);
@@ -57,6 +58,13 @@ extern zollog log;
 
 /* Switches the log to `path` (emptied); the log is then disabled. */
 void initlog(const char *path);
+
+/*
+ * Closes the log's file; writes are dropped until the next initlog().  A
+ * daemon calls it before it closes every descriptor, so the log never
+ * closes a number that has been handed out again meanwhile.
+ */
+void closelog();
 
 zollog &enable(zollog &log);
 zollog &disable(zollog &log);

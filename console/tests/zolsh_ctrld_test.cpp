@@ -107,6 +107,11 @@ protected:
 
 	std::string recorded() { return board_.read("/var/log/standin.log"); }
 	std::string datagrams() { return board_.read("/var/log/avpiped.log"); }
+	/* The stand-in daemon logs what it receives on its own time. */
+	bool sawDatagram(const std::string &text)
+	{
+		return waitForText(board_.path("/var/log/avpiped.log"), text, 5000);
+	}
 
 	BoardRoot board_;
 	ZolshProcess zolsh_{ board_ };
@@ -125,10 +130,10 @@ TEST_F(ZolshWithCtrld, EveryCommand)
 	line("video-resolution 640x480p@30");
 	line("video-resolution");
 	EXPECT_NE(zolsh_.err().find("video-resolution: 640x480p@30\n"), std::string::npos);
-	EXPECT_NE(datagrams().find("datagram 30 640 480 "), std::string::npos) << datagrams();
+	EXPECT_TRUE(sawDatagram("datagram 30 640 480 ")) << datagrams();
 
 	line("audio-source analog");
-	EXPECT_NE(datagrams().find("datagram 105 2 0 0 0 0"), std::string::npos) << datagrams();
+	EXPECT_TRUE(sawDatagram("datagram 105 2 0 0 0 0")) << datagrams();
 
 	line("video-format vga");
 	line("video-format");

@@ -3,7 +3,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <iostream>
 #include <memory>
 #include <new>
 
@@ -50,7 +49,7 @@ bool FetchSnapshotWebApi::invoke(const std::vector<std::string> &args, unsigned 
 			 << zol::endl;
 		delete reply;
 	} else {
-		std::cerr << "timed out waiting on <TakeSnapshotRespMsg>" << std::endl;
+		fputs("timed out waiting on <TakeSnapshotRespMsg>\n", stderr);
 	}
 
 	std::unique_ptr<unsigned char[]> body(new (std::nothrow) unsigned char[kWebFileMax]());

@@ -86,7 +86,8 @@ bool HttpdAppTask::Setup()
 	daemon_ = MHD_start_daemon(
 		MHD_USE_DEBUG | MHD_USE_SELECT_INTERNALLY, httpPort(), AcceptPolicyCallback,
 		nullptr, AccessCallback, nullptr, MHD_OPTION_NOTIFY_COMPLETED, request_completed,
-		nullptr, MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeout, MHD_OPTION_END);
+		nullptr, MHD_OPTION_URI_LOG_CALLBACK, requestLogged, nullptr,
+		MHD_OPTION_CONNECTION_TIMEOUT, kConnectionTimeout, MHD_OPTION_END);
 
 	zol::log << (daemon_ ? "got " : "didn't get ") << "daemon to run!!!" << zol::endl;
 	return daemon_ != nullptr;

@@ -56,6 +56,12 @@ private:
 	struct MHD_Daemon *daemon_;
 };
 
+/*
+ * Called with the request target as the client sent it, before it is
+ * decoded: makes the router's record of the request.
+ */
+void *requestLogged(void *cls, const char *uri, struct MHD_Connection *connection);
+
 /* Releases what the router kept for a request, however the request ended. */
 void request_completed(void *cls, struct MHD_Connection *connection, void **conCls,
 		       enum MHD_RequestTerminationCode code);

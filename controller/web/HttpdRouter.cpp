@@ -5,14 +5,17 @@
  * so nothing here needs a lock.
  */
 #include <limits.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "CNqProperty.h"
 #include "HttpdAppTask.h"
 #include "PutProcessor.h"
 #include "RequestState.h"
@@ -31,6 +34,10 @@ int nr_of_uploading_clients = 0;
 
 constexpr unsigned int kPostBufferSize = 512;
 constexpr unsigned int kPutBufferSize = 512;
+
+/* Property key of an upload's total time in seconds, and its default. */
+const char kUploadSecondsKey[] = "httpd.upload.seconds";
+constexpr int kUploadSecondsDefault = 120;
 
 const char kSnapshotsPrefix[] = "/snapshots/slot";
 const char kSnapitPrefix[] = "/snapit/slot";
@@ -105,23 +112,71 @@ bool fetchSnapshot(struct MHD_Connection *connection, const char *method, const 
 	return false;
 }
 
+int64_t nowMs()
+{
+	struct timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+/*
+ * Every other client is busy while an upload runs, so an upload gets a
+ * total time however steadily its body trickles in.
+ */
+int64_t uploadDeadline()
+{
+	int seconds = kUploadSecondsDefault;
+	CNqProperty *props = CNqProperty::getInstance("/properties.txt");
+	if (props)
+		seconds = props->getProperty(kUploadSecondsKey, kUploadSecondsDefault);
+	if (seconds <= 0)
+		seconds = kUploadSecondsDefault;
+	return nowMs() + (int64_t)seconds * 1000;
+}
+
+/*
+ * False once the upload's time is up.  Until then the connection time-out
+ * is cut to the time that remains, so a client that falls silent near the
+ * end is dropped on time too.
+ */
+bool uploadInTime(struct MHD_Connection *connection, const request_state *state)
+{
+	int64_t left = state->deadlineMs - nowMs();
+	if (left <= 0) {
+		zol::log << "HttpdAppTask: upload aborted, over its time" << zol::endl;
+		return false;
+	}
+	unsigned int seconds = (unsigned int)((left + 999) / 1000);
+	if (seconds < HttpdAppTask::kConnectionTimeout)
+		MHD_set_connection_option(connection, MHD_CONNECTION_OPTION_TIMEOUT, seconds);
+	return true;
+}
+
 enum MHD_Result firstCall(struct MHD_Connection *connection, const char *url, const char *method,
 			  const std::string &key, void **conCls)
 {
+	/* Normally the record was made with the raw URL (requestLogged). */
+	request_state *state = (request_state *)*conCls;
+	if (state)
+		state->started = true;
+
 	if (nr_of_uploading_clients != 0)
 		return send_page(connection, busypage, 503);
 
-	request_state *state = new (std::nothrow) request_state();
-	if (!state)
-		return MHD_NO;
+	if (!state) {
+		state = new (std::nothrow) request_state();
+		if (!state)
+			return MHD_NO;
+		state->started = true;
+		*conCls = state;
+	}
 
 	if (strcmp(method, "POST") == 0) {
 		state->postProcessor =
 			MHD_create_post_processor(connection, kPostBufferSize, iterate_post, state);
-		if (!state->postProcessor) {
-			delete state;
+		/* The record is the request's now: request_completed frees it. */
+		if (!state->postProcessor)
 			return MHD_NO;
-		}
 		state->kind = kRequestPost;
 		state->answerPage = completedpage;
 		state->answerCode = 200;
@@ -135,28 +190,43 @@ enum MHD_Result firstCall(struct MHD_Connection *connection, const char *url, co
 			ret = send_page(connection, servererrorpage, 400);
 		}
 		MHD_destroy_post_processor(state->postProcessor);
-		delete state;
+		state->postProcessor = nullptr;
+		state->kind = kRequestPlain;
 		return ret;
 	}
 
 	if (strcmp(method, "PUT") == 0) {
 		state->putProcessor = ZOL_create_put_processor(connection, url, kPutBufferSize,
 							       iterate_put, state);
-		if (!state->putProcessor) {
-			delete state;
+		/* Only a name over the limit is answered; no memory drops the request. */
+		if (!state->putProcessor && strlen(url) < sizeof(state->putProcessor->path))
 			return MHD_NO;
-		}
 		nr_of_uploading_clients++;
 		state->kind = kRequestPut;
 		state->answerPage = completedpage;
 		state->answerCode = 200;
-		*conCls = state;
+		state->deadlineMs = uploadDeadline();
+		if (!state->putProcessor) {
+			state->answerPage = servererrorpage;
+			state->answerCode = 500;
+			state->failed = true;
+		}
+		uploadInTime(connection, state);
 		return MHD_YES;
 	}
 
 	state->kind = kRequestPlain;
-	*conCls = state;
 	return MHD_YES;
+}
+
+/* True when the path of a raw request target decodes to a NUL byte. */
+bool rawPathHasNul(const char *uri)
+{
+	for (const char *p = uri; *p && *p != '?'; p++) {
+		if (p[0] == '%' && p[1] == '0' && p[2] == '0')
+			return true;
+	}
+	return false;
 }
 
 } /* namespace */
@@ -168,7 +238,7 @@ enum MHD_Result HttpdAppTask::AccessCallback(void *, struct MHD_Connection *conn
 {
 	std::string key = std::string(method) + "-" + url;
 	request_state *state = (request_state *)*conCls;
-	if (!state)
+	if (!state || !state->started)
 		return firstCall(connection, url, method, key, conCls);
 
 	bool put = state->kind == kRequestPut;
@@ -192,6 +262,8 @@ enum MHD_Result HttpdAppTask::AccessCallback(void *, struct MHD_Connection *conn
 
 	if (put) {
 		puts("method == PUT");
+		if (!uploadInTime(connection, state))
+			return MHD_NO;
 		if (*uploadDataSize != 0) {
 			ZOL_put_process(state->putProcessor, uploadData, *uploadDataSize);
 			*uploadDataSize = 0;
@@ -205,6 +277,14 @@ enum MHD_Result HttpdAppTask::AccessCallback(void *, struct MHD_Connection *conn
 	return send_page(connection, servererrorpage, 400);
 }
 
+void *requestLogged(void *, const char *uri, struct MHD_Connection *)
+{
+	request_state *state = new (std::nothrow) request_state();
+	if (state && uri)
+		state->urlHasNul = rawPathHasNul(uri);
+	return state;
+}
+
 void request_completed(void *, struct MHD_Connection *, void **conCls,
 		       enum MHD_RequestTerminationCode)
 {
@@ -212,6 +292,8 @@ void request_completed(void *, struct MHD_Connection *, void **conCls,
 	if (!state)
 		return;
 
+	if (state->postProcessor)
+		MHD_destroy_post_processor(state->postProcessor);
 	if (state->kind == kRequestPut) {
 		ZOL_destroy_put_processor(state->putProcessor);
 		nr_of_uploading_clients--;

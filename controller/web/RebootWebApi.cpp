@@ -2,8 +2,8 @@
 
 #include <stdlib.h>
 
-#include <iostream>
 #include <new>
+#include <stdio.h>
 
 #include "AdminControlReqMsg.h"
 #include "CommObj.h"
@@ -93,7 +93,7 @@ bool RebootWebApi::invoke(const std::vector<std::string> &args, unsigned char *&
 
 	MsgObj *reply = sendSync(request);
 	if (!reply)
-		std::cerr << "timed out waiting on <AdminControlRespMsg>" << std::endl;
+		fputs("timed out waiting on <AdminControlRespMsg>\n", stderr);
 	delete reply;
 	return true;
 }

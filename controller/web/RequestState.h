@@ -2,6 +2,7 @@
 #ifndef REQUEST_STATE_H
 #define REQUEST_STATE_H
 
+#include <stdint.h>
 #include <stdio.h>
 #include <string>
 
@@ -27,6 +28,12 @@ struct request_state {
 
 	/* Once a chunk has failed the upload stays failed, whatever follows. */
 	bool failed = false;
+	/* The router has seen the request's first call. */
+	bool started = false;
+	/* The URL as sent held an encoded NUL, which cut the decoded one. */
+	bool urlHasNul = false;
+	/* When an upload is aborted, however steadily its body trickles in. */
+	int64_t deadlineMs = 0;
 	std::string tempPath;
 	std::string finalPath;
 };

@@ -6,7 +6,6 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <new>
 
 #include "CommObj.h"
@@ -144,7 +143,7 @@ void StatusWebApi::queryVideoInput(std::string &typeName, std::string &inputInfo
 			typeName = kInputTypeNames[code - 1];
 		delete format;
 	} else {
-		std::cerr << "error: couldn't determine the video-format" << std::endl;
+		fputs("error: couldn't determine the video-format\n", stderr);
 	}
 
 	GetVideoResolutionReqMsg *resReq =
@@ -153,7 +152,7 @@ void StatusWebApi::queryVideoInput(std::string &typeName, std::string &inputInfo
 	GetVideoResolutionRespMsg *res =
 		resReq ? static_cast<GetVideoResolutionRespMsg *>(sendSync(resReq)) : nullptr;
 	if (!res) {
-		std::cerr << "error: couldn't determine the video-resolution" << std::endl;
+		fputs("error: couldn't determine the video-resolution\n", stderr);
 		return;
 	}
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CNqProperty.h"
+#include "PutProcessor.h"
 #include "RequestState.h"
 #include "WebFile.h"
 #include "WebPages.h"
@@ -22,6 +23,8 @@ namespace
 
 /* Temporary names tried before the upload gives up. */
 constexpr int kTempTries = 16;
+
+constexpr mode_t kUploadDirMode = 0755;
 
 void fail(request_state *state, const char *page, unsigned int code)
 {
@@ -69,13 +72,56 @@ FILE *createTemp(const std::string &finalPath, std::string &tempPath)
 	return nullptr;
 }
 
+/*
+ * A name is one component, stored exactly as the client spelled it: no
+ * further "/" (no subdirectory, no ".."), no line break, and no NUL that
+ * the server's decoding would have cut the name at.
+ */
+bool nameAllowed(const request_state *state, const char *path)
+{
+	if (path[0] != '/' || state->urlHasNul)
+		return false;
+	return strpbrk(path + 1, "/\r\n") == nullptr;
+}
+
+/*
+ * Creates the upload directory when it is missing, with its missing
+ * parents.  mkdir never follows a link, and an existing name (a link
+ * included) is left as it is.
+ */
+bool makeUploadDir(const std::string &dir)
+{
+	struct stat st;
+	if (lstat(dir.c_str(), &st) == 0)
+		return true;
+	if (errno != ENOENT)
+		return false;
+
+	size_t slash = dir.rfind('/');
+	if (slash != std::string::npos && slash > 0 && !makeUploadDir(dir.substr(0, slash)))
+		return false;
+	if (mkdir(dir.c_str(), kUploadDirMode) != 0)
+		return errno == EEXIST;
+
+	/* The mode holds whatever the umask is. */
+	int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+	if (fd < 0)
+		return false;
+	bool ok = fchmod(fd, kUploadDirMode) == 0;
+	close(fd);
+	return ok;
+}
+
 /* Opens the upload of `path` (the URL path); false with the answer set. */
 bool openUpload(request_state *state, const char *path)
 {
-	if (webPathHasParentRef(path))
+	if (!nameAllowed(state, path) || webPathHasParentRef(path))
 		return false;
 
-	state->finalPath = nqPathResolve((uploadDir() + path).c_str());
+	std::string dir = nqPathResolve(uploadDir().c_str());
+	if (!makeUploadDir(dir))
+		return false;
+	state->finalPath = dir + path;
 
 	/* A symbolic link counts as an existing name: it is never followed. */
 	struct stat st;
@@ -133,6 +179,9 @@ enum MHD_Result iterate_post(void *cls, enum MHD_ValueKind, const char *key, con
 
 void upload_finish(struct request_state *state)
 {
+	/* An empty body passes the same checks and makes an empty file. */
+	if (!state->file && !state->failed && state->putProcessor)
+		iterate_put(state, state->putProcessor->path, nullptr, 0);
 	if (!state->file)
 		return;
 

@@ -103,7 +103,13 @@ TEST_F(MediaAvpiped, StreamsAudioAndVideoTakesASnapshotAndStops)
 	EXPECT_THAT(out, HasSubstr("received ZOLCMD_START\n"));
 	EXPECT_THAT(out, HasSubstr("*** Audio Encode End ***"));
 	EXPECT_THAT(out, HasSubstr("*** Video Encode End ***"));
-	EXPECT_THAT(out, HasSubstr("*** DONE (main) !!!! ***"));
+	/* The snapshot thread is waited for too: nothing runs on into the exit. */
+	size_t jpegJoin = out.find("*** waiting on pthread_join(jpeg) ***");
+	size_t jpegEnd = out.find("Frame2JpegTask - exiting ...");
+	size_t mainEnd = out.find("*** DONE (main) !!!! ***");
+	ASSERT_NE(mainEnd, std::string::npos) << out;
+	EXPECT_LT(jpegJoin, mainEnd) << out;
+	EXPECT_LT(jpegEnd, mainEnd) << out;
 }
 
 TEST_F(MediaAvpiped, LongOptionsAnalogInputAndSourceSwitch)

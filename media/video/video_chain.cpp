@@ -299,6 +299,31 @@ bool VideoChainBuild(IL_Client *app, const VideoChainHooks &hooks)
 	return toIdle(app) && toExecuting(app);
 }
 
+bool VideoChainAbandon(IL_Client *app, const VideoChainHooks &hooks)
+{
+	bool freed = true;
+	OMX_HANDLETYPE *const handles[] = {
+		&app->pCapHandle, &app->pTvpHandle, &app->pEncHandle,
+		&app->pDeiHandle, &app->pDisHandle, &app->pctrlHandle,
+	};
+
+	if (hooks.handleRegion)
+		hooks.handleRegion(true);
+	for (OMX_HANDLETYPE *handle : handles) {
+		if (!*handle)
+			continue;
+		if (freeHandle(*handle))
+			*handle = nullptr;
+		else
+			freed = false;
+	}
+	if (hooks.handleRegion)
+		hooks.handleRegion(false);
+	if (freed)
+		puts(" components of the failed start freed ");
+	return freed;
+}
+
 bool VideoChainStartThread(pthread_t *id, pthread_attr_t *attr, void *(*body)(void *), void *arg)
 {
 	if (attr)

@@ -34,6 +34,14 @@ bool VideoChainBuild(IL_Client *app, const VideoChainHooks &hooks);
  */
 bool VideoChainTearDown(IL_Client *app, const VideoChainHooks &hooks);
 
+/*
+ * Frees the handles that a failed VideoChainBuild left, so that the client
+ * can be de-initialised: no buffer has moved yet and no thread runs on the
+ * records.  False when a handle could not be freed: its callbacks may
+ * still reach the client's records, which must then stay.
+ */
+bool VideoChainAbandon(IL_Client *app, const VideoChainHooks &hooks);
+
 /* Attributes, when given, are reset to the defaults first. */
 bool VideoChainStartThread(pthread_t *id, pthread_attr_t *attr, void *(*body)(void *), void *arg);
 

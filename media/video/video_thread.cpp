@@ -3,9 +3,10 @@
  * daemon's settings, starts the output task and the four connect tasks,
  * waits for the end of streaming and takes everything down again.
  *
- * A failed step prints its line and goes straight to the end: what was built
- * stays as it is (threads that run keep their records), and the video-state
- * semaphore is still posted so that the control thread's handshake goes on.
+ * A failed step prints its line and goes straight to the end.  A chain that
+ * could not be built is freed with its client; once threads run on the
+ * records they stay as they are.  The video-state semaphore is still
+ * posted so that the control thread's handshake goes on.
  */
 #include "video/video_thread.h"
 
@@ -96,7 +97,13 @@ bool runPipeline(const VideoTaskArgs *args)
 	}
 	printf("H264_ENCODER bitrate: %d\n", args->bitrate);
 
-	if (!VideoChainBuild(app, kHooks) || !startThreads(app))
+	if (!VideoChainBuild(app, kHooks)) {
+		if (VideoChainAbandon(app, kHooks))
+			IL_ClientDeInit(app);
+		return false;
+	}
+	/* Threads that already run keep their records. */
+	if (!startThreads(app))
 		return false;
 
 	puts(" executing the application now!! ");

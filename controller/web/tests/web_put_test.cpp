@@ -102,12 +102,17 @@ TEST_F(WebPut, LargeAndChunkedBodiesArriveWhole)
 	EXPECT_EQ("hello world", bed.readFile("/mnt/zol/uploads/chunked.txt"));
 }
 
-TEST_F(WebPut, EmptyBodyCreatesNothing)
+TEST_F(WebPut, EmptyBodyCreatesAnEmptyFile)
 {
 	HttpReply reply = put("/empty.bin", "");
 	EXPECT_EQ(200, reply.status);
 	EXPECT_EQ(page::kCompleted, reply.body);
-	EXPECT_TRUE(uploads().empty());
+	EXPECT_EQ(std::vector<std::string>{ "empty.bin" }, uploads());
+	EXPECT_EQ("", bed.readFile("/mnt/zol/uploads/empty.bin"));
+
+	reply = put("/empty.bin", "");
+	EXPECT_EQ(403, reply.status);
+	EXPECT_EQ(page::kFileExists, reply.body);
 }
 
 TEST_F(WebPut, WritesOnlyBelowTheUploadDirectory)
@@ -138,11 +143,20 @@ TEST_F(WebPut, WritesOnlyBelowTheUploadDirectory)
 	EXPECT_FALSE(bed.exists("/mnt/zol/target.bin"));
 	EXPECT_EQ(std::vector<std::string>{ "link.bin" }, uploads());
 
-	/* Without the directory an upload fails the same way. */
+	/* A missing directory is made; one that cannot be made fails the upload. */
 	bed.remove(kUploads);
 	HttpReply reply = put("/fw.bin", "data");
+	EXPECT_EQ(200, reply.status);
+	EXPECT_EQ("data", bed.readFile("/mnt/zol/uploads/fw.bin"));
+
+	CNqProperty *props = CNqProperty::getInstance("/properties.txt");
+	ASSERT_NE(nullptr, props);
+	props->setProperty(kUploadDirKey, "/mnt/zol/outside.bin/uploads");
+	reply = put("/fw2.bin", "data");
+	props->setProperty(kUploadDirKey, kUploadDirDefault);
 	EXPECT_EQ(500, reply.status);
 	EXPECT_EQ(page::kServerError, reply.body);
+	EXPECT_EQ("kept", bed.readFile("/mnt/zol/outside.bin"));
 }
 
 TEST_F(WebPut, UploadDirectoryIsASetting)
@@ -167,7 +181,9 @@ TEST_F(WebPut, PathsOfMoreThan31CharactersAreRefused)
 	HttpConnection c;
 	ASSERT_TRUE(c.open(bed.port()));
 	ASSERT_TRUE(c.send(HttpConnection::head("PUT", name31 + "x", 2) + "no"));
-	EXPECT_FALSE(c.receive(5000).answered);
+	HttpReply reply = c.receive(5000);
+	EXPECT_EQ(500, reply.status);
+	EXPECT_EQ(page::kServerError, reply.body);
 	EXPECT_EQ(std::vector<std::string>{ name31.substr(1) }, uploads());
 	EXPECT_EQ(200, bed.get("/snapit").status);
 }

@@ -2,7 +2,7 @@
  * Failures of the video pipeline's set-up, made with the platform's fault
  * switches: the steps the daemon cannot do without end the process with
  * status 1 and "ERROR: <file>: <line>: <text>"; a component that cannot be
- * created ends only the video thread.
+ * created ends only the video thread, which frees what it had made.
  */
 #include "PipelineFixture.h"
 
@@ -100,17 +100,21 @@ TEST_F(VideoSetUpFailure, EncoderThatCannotBeCreatedEndsOnlyTheVideoThread)
 	EXPECT_NE(out.find("*** Video Encode End ***\n"), std::string::npos) << out;
 	EXPECT_EQ(gIsVideoInOmxHandleFreeRegion.load(), 0);
 
-	/* What was created stays created. */
+	/* What was created is freed again, and nothing else is touched. */
 	std::string trace = readFile(trace_);
 	for (const char *line : {
 		     "OMX.TI.VPSSM3.VFCC GetHandle -> OMX_ErrorNone\n",
 		     "OMX.TI.VPSSM3.CTRL.TVP GetHandle -> OMX_ErrorNone\n",
 		     "OMX.TI.VPSSM3.VFPC.DEIHDUALOUT GetHandle -> OMX_ErrorNone\n",
 		     "OMX.TI.DUCATI.VIDENC GetHandle -> OMX_ErrorInsufficientResources\n",
+		     "OMX.TI.VPSSM3.VFCC FreeHandle -> OMX_ErrorNone\n",
+		     "OMX.TI.VPSSM3.CTRL.TVP FreeHandle -> OMX_ErrorNone\n",
+		     "OMX.TI.VPSSM3.VFPC.DEIHDUALOUT FreeHandle -> OMX_ErrorNone\n",
 	     })
 		EXPECT_NE(trace.find(line), std::string::npos) << line << "in:\n" << trace;
-	EXPECT_EQ(trace.find("FreeHandle"), std::string::npos) << trace;
+	EXPECT_EQ(trace.find("OMX.TI.DUCATI.VIDENC FreeHandle"), std::string::npos) << trace;
 	EXPECT_EQ(trace.find("OMX.TI.VPSSM3.VFDC"), std::string::npos) << trace;
+	EXPECT_NE(out.find(" components of the failed start freed \n"), std::string::npos) << out;
 }
 
 } // namespace

@@ -17,6 +17,19 @@ constexpr int32_t kDefaultInterval = 16666;
 
 } // namespace
 
+void CaptureComponent::hwPortDefaults(OMX_PARAM_VFCC_HWPORT_ID *id,
+				      OMX_PARAM_VFCC_HWPORT_PROPERTIES *props)
+{
+	id->eHwPortId = OMX_VIDEO_CaptureHWPortVIP1_PORTA;
+	props->eCaptMode = OMX_VIDEO_CaptureModeSC_NON_MUX;
+	props->eVifMode = OMX_VIDEO_CaptureVifMode_24BIT;
+	props->eInColorFormat = OMX_COLOR_Format24bitRGB888;
+	props->eScanType = OMX_VIDEO_CaptureScanTypeProgressive;
+	props->nMaxWidth = 1920;
+	props->nMaxHeight = 1080;
+	props->nMaxChnlsPerHwPort = 1;
+}
+
 CaptureComponent::CaptureComponent(const FaultPlan &faults) : Component(kName, faults)
 {
 	Port &out = addPort(0, OMX_DirOutput, OMX_PortDomainVideo);
@@ -31,17 +44,9 @@ CaptureComponent::CaptureComponent(const FaultPlan &faults) : Component(kName, f
 	addRecord(OMX_TI_IndexParamBuffMemType, ParamStore::Kind::Param, mem, { 0 });
 
 	auto id = blank<OMX_PARAM_VFCC_HWPORT_ID>();
-	id.eHwPortId = OMX_VIDEO_CaptureHWPortVIP1_PORTA;
-	addRecord(OMX_TI_IndexParamVFCCHwPortID, ParamStore::Kind::Param, id, whole);
-
 	auto props = blank<OMX_PARAM_VFCC_HWPORT_PROPERTIES>();
-	props.eCaptMode = OMX_VIDEO_CaptureModeSC_NON_MUX;
-	props.eVifMode = OMX_VIDEO_CaptureVifMode_24BIT;
-	props.eInColorFormat = OMX_COLOR_Format24bitRGB888;
-	props.eScanType = OMX_VIDEO_CaptureScanTypeProgressive;
-	props.nMaxWidth = 1920;
-	props.nMaxHeight = 1080;
-	props.nMaxChnlsPerHwPort = 1;
+	hwPortDefaults(&id, &props);
+	addRecord(OMX_TI_IndexParamVFCCHwPortID, ParamStore::Kind::Param, id, whole);
 	addRecord(OMX_TI_IndexParamVFCCHwPortProperties, ParamStore::Kind::Param, props, whole);
 
 	auto skip = blank<OMX_CONFIG_VFCC_FRAMESKIP_INFO>();

@@ -12,6 +12,8 @@
 
 #include "Component.h"
 
+#include <OMX_TI_Video.h>
+
 namespace zol::platform
 {
 
@@ -21,6 +23,10 @@ public:
 	static constexpr const char *kName = "OMX.TI.VPSSM3.VFCC";
 
 	explicit CaptureComponent(const FaultPlan &faults);
+
+	/* The hardware port's start settings, which the decoder control shares. */
+	static void hwPortDefaults(OMX_PARAM_VFCC_HWPORT_ID *id,
+				   OMX_PARAM_VFCC_HWPORT_PROPERTIES *props);
 
 protected:
 	OMX_ERRORTYPE checkPortDefinition(const Port &port,

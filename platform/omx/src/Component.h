@@ -146,12 +146,20 @@ private:
 		OMX_U32 param;
 		bool begun;
 	};
+	struct StoredRecord {
+		const ParamStore::Entry *entry;
+		/* The port, or ParamStore::kComponentKey. */
+		OMX_U32 key;
+		uint8_t *bytes;
+	};
 	struct PendingEvent {
 		OMX_EVENTTYPE event;
 		OMX_U32 data1;
 		OMX_U32 data2;
 	};
 
+	/* Fills the handle's C entry points. */
+	static void installEntries(OMX_COMPONENTTYPE &handle);
 	static bool transitionAllowed(OMX_STATETYPE from, OMX_STATETYPE to);
 
 	void run();
@@ -160,11 +168,21 @@ private:
 	bool commandReady(const Command &c);
 	void finishCommand(std::unique_lock<std::mutex> &lk, const Command &c, bool *complete);
 	void returnHeld(std::unique_lock<std::mutex> &lk, Port *only);
+	void bufferDone(const OMX_CALLBACKTYPE &cb, OMX_PTR app, bool input,
+			OMX_BUFFERHEADERTYPE *header);
 	void wake();
 
 	OMX_ERRORTYPE getRecord(OMX_INDEXTYPE index, OMX_PTR record, ParamStore::Kind kind);
 	OMX_ERRORTYPE setRecord(OMX_INDEXTYPE index, OMX_PTR record, ParamStore::Kind kind);
 	OMX_ERRORTYPE setPortDefinition(const OMX_PARAM_PORTDEFINITIONTYPE *def);
+	/*
+	 * With the lock held, after the checks that reading and writing share:
+	 * the port a client's port definition names, and where the record
+	 * that a client's record addresses is stored.
+	 */
+	OMX_ERRORTYPE definedPort(const OMX_PARAM_PORTDEFINITIONTYPE *def, Port **port);
+	OMX_ERRORTYPE storedRecord(OMX_INDEXTYPE index, const void *record, ParamStore::Kind kind,
+				   StoredRecord *stored);
 	OMX_ERRORTYPE addBuffer(OMX_BUFFERHEADERTYPE **header, OMX_U32 port, OMX_PTR appPrivate,
 				OMX_U32 size, OMX_U8 *memory);
 	OMX_ERRORTYPE giveBuffer(OMX_BUFFERHEADERTYPE *header, bool input);

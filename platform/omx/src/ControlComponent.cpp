@@ -1,5 +1,7 @@
 #include "ControlComponent.h"
 
+#include "CaptureComponent.h"
+
 #include <OMX_TI_Video.h>
 
 #include <string.h>
@@ -13,18 +15,11 @@ ControlComponent::ControlComponent(const char *name, const FaultPlan &faults)
 	const std::vector<OMX_U32> whole = { ParamStore::kComponentKey };
 
 	if (strcmp(name, kDecoderControlName) == 0) {
+		/* The decoder drives the capture's hardware port: the same settings. */
 		auto id = blank<OMX_PARAM_VFCC_HWPORT_ID>();
-		id.eHwPortId = OMX_VIDEO_CaptureHWPortVIP1_PORTA;
-		addRecord(OMX_TI_IndexParamVFCCHwPortID, ParamStore::Kind::Param, id, whole);
-
 		auto props = blank<OMX_PARAM_VFCC_HWPORT_PROPERTIES>();
-		props.eCaptMode = OMX_VIDEO_CaptureModeSC_NON_MUX;
-		props.eVifMode = OMX_VIDEO_CaptureVifMode_24BIT;
-		props.eInColorFormat = OMX_COLOR_Format24bitRGB888;
-		props.eScanType = OMX_VIDEO_CaptureScanTypeProgressive;
-		props.nMaxWidth = 1920;
-		props.nMaxHeight = 1080;
-		props.nMaxChnlsPerHwPort = 1;
+		CaptureComponent::hwPortDefaults(&id, &props);
+		addRecord(OMX_TI_IndexParamVFCCHwPortID, ParamStore::Kind::Param, id, whole);
 		addRecord(OMX_TI_IndexParamVFCCHwPortProperties, ParamStore::Kind::Param, props,
 			  whole);
 

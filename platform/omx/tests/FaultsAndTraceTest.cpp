@@ -80,7 +80,7 @@ public:
 		std::vector<OMX_TICKS> out;
 		for (const auto &r : c.records()) {
 			if (r.kind == Kind::FillDone)
-				out.push_back(r.header->nTimeStamp);
+				out.push_back(r.timeStamp);
 		}
 		return out;
 	}
@@ -197,7 +197,7 @@ TEST_F(OmxFaults, EndOfStreamAfterNFrames)
 	ASSERT_EQ(rs.size(), 5u);
 	for (size_t i = 0; i < 4; i++) {
 		EXPECT_EQ(rs[i].kind, Kind::FillDone);
-		EXPECT_EQ(rs[i].header->nFlags & OMX_BUFFERFLAG_EOS, i == 3 ? 1u : 0u);
+		EXPECT_EQ(rs[i].flags & OMX_BUFFERFLAG_EOS, i == 3 ? 1u : 0u);
 	}
 	EXPECT_EQ(rs[4].kind, Kind::BufferFlag);
 	EXPECT_EQ(rs[4].data1, 0u);

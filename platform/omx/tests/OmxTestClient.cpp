@@ -41,7 +41,7 @@ OMX_ERRORTYPE OmxTestClient::eventHandler(OMX_HANDLETYPE h, OMX_PTR app, OMX_EVE
 		    : event == OMX_EventError	   ? Kind::Error
 		    : event == OMX_EventBufferFlag ? Kind::BufferFlag
 						   : Kind::OtherEvent;
-	static_cast<OmxTestClient *>(app)->add({ kind, d1, d2, nullptr });
+	static_cast<OmxTestClient *>(app)->add({ kind, d1, d2, nullptr, 0, 0 });
 	return OMX_ErrorNone;
 }
 
@@ -49,7 +49,8 @@ OMX_ERRORTYPE OmxTestClient::emptyDone(OMX_HANDLETYPE h, OMX_PTR app, OMX_BUFFER
 {
 	(void)h;
 	auto *self = static_cast<OmxTestClient *>(app);
-	self->add({ Kind::EmptyDone, b->nInputPortIndex, b->nFilledLen, b });
+	self->add({ Kind::EmptyDone, b->nInputPortIndex, b->nFilledLen, b, b->nFlags,
+		    b->nTimeStamp });
 	if (self->onEmptyDone)
 		self->onEmptyDone(b);
 	return OMX_ErrorNone;
@@ -59,7 +60,8 @@ OMX_ERRORTYPE OmxTestClient::fillDone(OMX_HANDLETYPE h, OMX_PTR app, OMX_BUFFERH
 {
 	(void)h;
 	auto *self = static_cast<OmxTestClient *>(app);
-	self->add({ Kind::FillDone, b->nOutputPortIndex, b->nFilledLen, b });
+	self->add({ Kind::FillDone, b->nOutputPortIndex, b->nFilledLen, b, b->nFlags,
+		    b->nTimeStamp });
 	if (self->onFillDone)
 		self->onFillDone(b);
 	return OMX_ErrorNone;

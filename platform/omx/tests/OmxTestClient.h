@@ -20,11 +20,17 @@ class OmxTestClient
 public:
 	enum class Kind { CmdComplete, Error, BufferFlag, OtherEvent, EmptyDone, FillDone };
 
+	/*
+	 * A buffer's header is only an identity here: the component reuses it
+	 * and frees it with the handle, so what a callback reported is copied.
+	 */
 	struct Record {
 		Kind kind;
 		OMX_U32 data1;
 		OMX_U32 data2;
 		OMX_BUFFERHEADERTYPE *header;
+		OMX_U32 flags;
+		OMX_TICKS timeStamp;
 	};
 
 	explicit OmxTestClient(const char *name);

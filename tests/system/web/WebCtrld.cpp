@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <sys/msg.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +17,7 @@
 #include <sstream>
 #include <thread>
 
-WebCtrld::WebCtrld() : pid_(-1)
+WebCtrld::WebCtrld() : pid_(-1), detached_(false)
 {
 	char tmpl[] = "/tmp/zolwebsys.XXXXXX";
 	if (!mkdtemp(tmpl))
@@ -30,7 +31,16 @@ WebCtrld::WebCtrld() : pid_(-1)
 
 WebCtrld::~WebCtrld()
 {
-	if (pid_ > 0) {
+	if (pid_ > 0 && detached_) {
+		kill(pid_, SIGTERM);
+		auto gone = [this] {
+			std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+			std::string pid, name, state;
+			return !(stat >> pid >> name >> state) || state == "Z";
+		};
+		if (!waitFor(gone, 10000))
+			kill(pid_, SIGKILL);
+	} else if (pid_ > 0) {
 		kill(pid_, SIGTERM);
 		bool ended =
 			waitFor([this] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 10000);
@@ -66,8 +76,19 @@ bool WebCtrld::isolated()
 
 bool WebCtrld::start()
 {
+	return start({ "--nodaemon" });
+}
+
+bool WebCtrld::start(const std::vector<std::string> &args)
+{
 	if (root_.empty() || !isolated())
 		return false;
+
+	std::vector<const char *> argv = { "ctrld" };
+	for (const std::string &arg : args)
+		argv.push_back(arg.c_str());
+	argv.push_back(nullptr);
+	detached_ = args.empty() || args[0] == "--daemon";
 
 	pid_ = fork();
 	if (pid_ < 0)
@@ -82,12 +103,73 @@ bool WebCtrld::start()
 			dup2(out, 2);
 		}
 		std::string ctrld = std::string(ZOL_BINARY_DIR) + "/controller/ctrld";
-		execl(ctrld.c_str(), "ctrld", "--nodaemon", (char *)nullptr);
+		execv(ctrld.c_str(), (char *const *)argv.data());
 		_exit(127);
+	}
+
+	if (detached_) {
+		/* The first process ends once its child has detached. */
+		int status = 0;
+		waitpid(pid_, &status, 0);
+		pid_ = -1;
+		if (!waitFor([this] { return (pid_ = findDetached()) > 0; }, 5000))
+			return false;
 	}
 
 	/* The HTTP task waits 2 s before it starts the daemon. */
 	return waitFor([] { return httpRequest(kPort, "GET", "/snapit").status == 200; }, 15000);
+}
+
+/* The ctrld whose board tree is ours: its ZOL_ROOT names it. */
+pid_t WebCtrld::findDetached() const
+{
+	std::string exe = std::string(ZOL_BINARY_DIR) + "/controller/ctrld";
+	std::string mark = "ZOL_ROOT=" + root_;
+	std::error_code ec;
+	for (const auto &entry : std::filesystem::directory_iterator("/proc", ec)) {
+		std::string name = entry.path().filename();
+		if (name.find_first_not_of("0123456789") != std::string::npos)
+			continue;
+		std::error_code linkEc;
+		if (std::filesystem::read_symlink(entry.path() / "exe", linkEc) != exe)
+			continue;
+		std::ifstream environ(entry.path() / "environ", std::ios::binary);
+		std::string var;
+		while (std::getline(environ, var, '\0')) {
+			if (var == mark)
+				return (pid_t)std::stol(name);
+		}
+	}
+	return -1;
+}
+
+bool WebCtrld::sendRaw(int msgQId, uint16_t msgId, uint32_t src, uint32_t dst,
+		       const std::vector<uint16_t> &fields)
+{
+	struct {
+		long mtype;
+		uint8_t text[60];
+	} msg = {};
+	/* The type word is the header word with its bytes reversed. */
+	uint32_t header = src | (uint32_t)msgId << 16;
+	msg.mtype = (long)__builtin_bswap32(header);
+	auto be16 = [](uint8_t *p, uint16_t v) {
+		p[0] = v >> 8;
+		p[1] = v;
+	};
+	auto be32 = [](uint8_t *p, uint32_t v) {
+		p[0] = v >> 24;
+		p[1] = v >> 16;
+		p[2] = v >> 8;
+		p[3] = v;
+	};
+	be16(msg.text, msgId);
+	be32(msg.text + 4, src);
+	be32(msg.text + 8, dst);
+	for (size_t i = 0; i < fields.size() && i < 6; i++)
+		be16(msg.text + 12 + 2 * i, fields[i]);
+	size_t size = (16 + 2 * fields.size() + 3) & ~(size_t)3;
+	return msgsnd(msgQId, &msg, size, IPC_NOWAIT) == 0;
 }
 
 /* The stand-in ends on the daemon's stop datagram. */

@@ -6,6 +6,7 @@
 #ifndef WEB_CTRLD_H
 #define WEB_CTRLD_H
 
+#include <stdint.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -35,7 +36,20 @@ public:
 
 	/* Starts ctrld --nodaemon and waits until its HTTP API answers. */
 	bool start();
+	/*
+	 * Starts ctrld with `args` (none: as the device starts it, detached)
+	 * and waits until its HTTP API answers.  A detaching ctrld is found
+	 * by its board tree once its first process has ended.
+	 */
+	bool start(const std::vector<std::string> &args);
 	pid_t pid() const { return pid_; }
+
+	/*
+	 * Puts one message in the queue form into queue `msgQId`, without
+	 * waiting for room: false when the queue is full.
+	 */
+	static bool sendRaw(int msgQId, uint16_t msgId, uint32_t src, uint32_t dst,
+			    const std::vector<uint16_t> &fields = {});
 
 	HttpReply get(const std::string &target) { return httpRequest(kPort, "GET", target); }
 
@@ -50,9 +64,12 @@ public:
 
 private:
 	void stopMediaDaemon();
+	pid_t findDetached() const;
 
 	std::string root_;
 	pid_t pid_;
+	/* A detached ctrld is not our child: it is ended, never waited for. */
+	bool detached_;
 };
 
 #endif
