@@ -2,6 +2,7 @@
  * zolsh: the device's interactive console.  Reads one command per line
  * from its terminal and runs the command named by the first word.
  */
+#include <memory>
 #include <new>
 #include <stdio.h>
 #include <string>
@@ -49,10 +50,15 @@ constexpr int kTaskStackSize = 64000;
 /* Queue keys of the console count from here: its task takes the next. */
 constexpr int kConsoleKeyBase = 153190;
 
+/* Owns the commands that the table names; freed as the process ends. */
+std::vector<std::unique_ptr<CmdFunctor>> commands;
+
 void enter(CmdFunctor *cmd)
 {
-	if (cmd)
-		gCmdMap[cmd->getkey()] = cmd;
+	if (!cmd)
+		return;
+	commands.emplace_back(cmd);
+	gCmdMap[cmd->getkey()] = cmd;
 }
 
 void showPrompt()

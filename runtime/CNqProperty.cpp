@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <memory>
 #include <mutex>
 #include <stdio.h>
 #include <stdlib.h>
@@ -18,7 +19,7 @@ NqLogger_s *CNqProperty::_sLogger = nullptr;
 namespace
 {
 
-std::map<std::string, CNqProperty *> registry;
+std::map<std::string, std::unique_ptr<CNqProperty>> registry;
 NqMutex_s *registryLock = nullptr;
 std::once_flag registryLockOnce;
 
@@ -78,10 +79,10 @@ CNqProperty *CNqProperty::getInstance(const char *path, LoadFunction load, Store
 	std::string key(path ? path : "properties.txt");
 	auto it = registry.find(key);
 	if (it != registry.end())
-		return it->second;
+		return it->second.get();
 
 	CNqProperty *instance = new CNqProperty(key.c_str(), load, store);
-	registry[key] = instance;
+	registry[key].reset(instance);
 	return instance;
 }
 

@@ -12,7 +12,7 @@ std::string &kernelLog()
 	return log;
 }
 
-extern "C" int printk(const char *fmt, ...)
+extern "C" __attribute__((format(printf, 1, 2))) int printk(const char *fmt, ...)
 {
 	va_list ap, again;
 	va_start(ap, fmt);
@@ -55,10 +55,4 @@ extern "C" unsigned long simple_strtoul(const char *cp, char **endp, unsigned in
 	if (endp)
 		*endp = const_cast<char *>(cp);
 	return value;
-}
-
-// The tests look for overruns and undefined behaviour, not for leaks.
-extern "C" const char *__asan_default_options()
-{
-	return "detect_leaks=0";
 }

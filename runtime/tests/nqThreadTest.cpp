@@ -109,11 +109,15 @@ TEST(ThreadPriorityErrors, NotRoot)
 {
 	if (!isRoot())
 		GTEST_SKIP() << "needs root to drop to another user";
+	/*
+	 * _exit: a leak check at exit cannot inspect a process that has given
+	 * up root, and this child has nothing to flush.
+	 */
 	EXPECT_EXIT(
 		{
 			if (seteuid(65534) < 0)
-				exit(2);
-			exit(nqThreadSetPriority(nqThreadIdSelf(), 50) == -1 ? 0 : 1);
+				_exit(2);
+			_exit(nqThreadSetPriority(nqThreadIdSelf(), 50) == -1 ? 0 : 1);
 		},
 		testing::ExitedWithCode(0), "NOT ROOT: geteuid\\(\\)=65534");
 }

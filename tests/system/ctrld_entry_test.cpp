@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -15,8 +16,26 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __asan_init();
+#endif
+
 namespace
 {
+
+/*
+ * stdbuf preloads its library after any already named: in an address
+ * checked build the checker's runtime must stay first in that list, or the
+ * controller refuses to start.
+ */
+void keepSanitizerFirst()
+{
+#if defined(__SANITIZE_ADDRESS__)
+	Dl_info info;
+	if (dladdr(reinterpret_cast<void *>(&__asan_init), &info) && info.dli_fname)
+		setenv("LD_PRELOAD", info.dli_fname, 1);
+#endif
+}
 
 const std::string kCtrld = std::string(ZOL_BINARY_DIR) + "/controller/ctrld";
 
@@ -66,6 +85,7 @@ protected:
 				       0644);
 			dup2(out, 1);
 			dup2(err, 2);
+			keepSanitizerFirst();
 			/* The controller's own line buffering leaves its prints
 			 * in the file when it is killed. */
 			std::vector<char *> argv;
