@@ -7,7 +7,9 @@
  *
  * The daemon's ports are fixed: the benchmark runs itself in fresh
  * namespaces through platform/testing/nsrun.  The window is 60 s by
- * default; ZOL_BENCH_SECONDS sets another.
+ * default; ZOL_BENCH_SECONDS sets another.  The video encoder's own share
+ * varies by a point or two from run to run, as much as the audio path
+ * costs: compare the means of --benchmark_repetitions=3 or more.
  */
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>

@@ -65,6 +65,7 @@ void ToneCapture::start()
 {
 	running_ = true;
 	consumed_ = 0;
+	switchChecked_ = UINT64_MAX;
 	startNs_ = nowNs();
 	/* Rounded up, so that a tick never comes before its period is due. */
 	uint64_t periodNs = (period_ * kNsPerSecond + rate_ - 1) / rate_;
@@ -93,9 +94,17 @@ uint64_t ToneCapture::due()
 
 bool ToneCapture::overrun()
 {
-	if (!overrunSwitch_.empty() && unlink(overrunSwitch_.c_str()) == 0)
-		return true;
-	return due() - consumed_ > buffer_;
+	uint64_t now = due();
+	/*
+	 * ALSA asks for the position several times per period; a look for the
+	 * switch file once per period is as prompt as a hardware overrun.
+	 */
+	if (!overrunSwitch_.empty() && now != switchChecked_) {
+		switchChecked_ = now;
+		if (unlink(overrunSwitch_.c_str()) == 0)
+			return true;
+	}
+	return now - consumed_ > buffer_;
 }
 
 int64_t ToneCapture::position()

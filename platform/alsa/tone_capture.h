@@ -69,6 +69,8 @@ private:
 	uint64_t startNs_ = 0;
 	/* Frames handed to the reader since the start. */
 	uint64_t consumed_ = 0;
+	/* The period whose tick last looked for the switch file. */
+	uint64_t switchChecked_ = UINT64_MAX;
 };
 
 #endif
