@@ -58,6 +58,10 @@ TEST_F(MediaSemp, OnePostReleasesExactlyOneOfTwoWaiters)
 	EXPECT_EQ(returned, 0);
 
 	semp_post(&sem);
+	/* However slow the woken thread is, the other must stay asleep. */
+	for (auto end = std::chrono::steady_clock::now() + 10s;
+	     returned == 0 && std::chrono::steady_clock::now() < end;)
+		std::this_thread::sleep_for(1ms);
 	std::this_thread::sleep_for(kSettle);
 	EXPECT_EQ(returned, 1);
 
