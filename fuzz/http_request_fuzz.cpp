@@ -2,11 +2,13 @@
 // to the real router and libmicrohttpd in this process, with stub tasks
 // behind it.  Covers the URL and query arguments of every route, the PUT
 // name checks and the upload writer.
+#include <errno.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "WebTestBed.h"
@@ -15,6 +17,33 @@ namespace
 {
 
 WebTestBed *bed;
+
+// libFuzzer's timeout alarm interrupts whatever call is waiting: every wait
+// here goes on after EINTR, against a deadline of its own.
+constexpr int64_t kHangMs = 60000;
+
+int64_t nowMs()
+{
+	timespec ts;
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Waits for events on fd until the deadline; false on a timeout or error.
+bool waitFor(int fd, short events, int64_t deadline)
+{
+	for (;;) {
+		int64_t left = deadline - nowMs();
+		if (left <= 0)
+			return false;
+		pollfd pfd = { fd, events, 0 };
+		int n = poll(&pfd, 1, static_cast<int>(left));
+		if (n == 1)
+			return true;
+		if (n < 0 && errno != EINTR)
+			return false;
+	}
+}
 
 /*
  * Registered after the server's statics exist, so it runs before they are
@@ -35,11 +64,19 @@ int connectTo(unsigned short port)
 	addr.sin_family = AF_INET;
 	addr.sin_port = htons(port);
 	addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	if (connect(fd, (const sockaddr *)&addr, sizeof(addr)) != 0) {
-		close(fd);
-		return -1;
+	if (connect(fd, (const sockaddr *)&addr, sizeof(addr)) == 0)
+		return fd;
+	// An interrupted connect goes on in the background.
+	int error = errno;
+	if (error == EINTR && waitFor(fd, POLLOUT, nowMs() + kHangMs)) {
+		socklen_t len = sizeof(error);
+		if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0)
+			error = errno;
+		if (error == 0)
+			return fd;
 	}
-	return fd;
+	close(fd);
+	return -1;
 }
 
 } // namespace
@@ -63,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	size_t sent = 0;
 	while (sent < size) {
 		ssize_t n = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+		if (n < 0 && errno == EINTR)
+			continue;
 		if (n <= 0)
 			break;
 		sent += n;
@@ -71,11 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
 	// The answer, until the server closes; a server that hangs is a finding.
 	char reply[4096];
+	int64_t deadline = nowMs() + kHangMs;
 	for (;;) {
-		pollfd pfd = { fd, POLLIN, 0 };
-		if (poll(&pfd, 1, 60000) != 1)
+		if (!waitFor(fd, POLLIN, deadline))
 			__builtin_trap();
-		if (read(fd, reply, sizeof(reply)) <= 0)
+		ssize_t n = read(fd, reply, sizeof(reply));
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
 			break;
 	}
 	close(fd);

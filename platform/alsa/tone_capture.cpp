@@ -65,7 +65,7 @@ void ToneCapture::start()
 {
 	running_ = true;
 	consumed_ = 0;
-	switchChecked_ = UINT64_MAX;
+	switchDue_ = UINT64_MAX;
 	startNs_ = nowNs();
 	/* Rounded up, so that a tick never comes before its period is due. */
 	uint64_t periodNs = (period_ * kNsPerSecond + rate_ - 1) / rate_;
@@ -96,11 +96,13 @@ bool ToneCapture::overrun()
 {
 	uint64_t now = due();
 	/*
-	 * ALSA asks for the position several times per period; a look for the
-	 * switch file once per period is as prompt as a hardware overrun.
+	 * ALSA asks for the position several times per period.  Looking for
+	 * the switch file once per period, and once after each read, is as
+	 * prompt as a hardware overrun and still fails the very next read.
 	 */
-	if (!overrunSwitch_.empty() && now != switchChecked_) {
-		switchChecked_ = now;
+	if (!overrunSwitch_.empty() && (now != switchDue_ || consumed_ != switchConsumed_)) {
+		switchDue_ = now;
+		switchConsumed_ = consumed_;
 		if (unlink(overrunSwitch_.c_str()) == 0)
 			return true;
 	}

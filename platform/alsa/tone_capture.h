@@ -69,8 +69,9 @@ private:
 	uint64_t startNs_ = 0;
 	/* Frames handed to the reader since the start. */
 	uint64_t consumed_ = 0;
-	/* The period whose tick last looked for the switch file. */
-	uint64_t switchChecked_ = UINT64_MAX;
+	/* Frames due and taken when the switch file was last looked for. */
+	uint64_t switchDue_ = UINT64_MAX;
+	uint64_t switchConsumed_ = UINT64_MAX;
 };
 
 #endif
