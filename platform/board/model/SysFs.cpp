@@ -127,7 +127,7 @@ int SysFs::read(const char *path, char *buf, size_t size, off_t offset, fuse_fil
 	}
 	if (offset < 0 || static_cast<size_t>(offset) >= text.size())
 		return 0;
-	size_t n = std::min(size, text.size() - offset);
+	size_t n = std::min(size, text.size() - static_cast<size_t>(offset));
 	memcpy(buf, text.data() + offset, n);
 	return static_cast<int>(n);
 }

@@ -130,8 +130,15 @@ pid_t WebCtrld::findDetached() const
 		std::string name = entry.path().filename();
 		if (name.find_first_not_of("0123456789") != std::string::npos)
 			continue;
+		/* Under an emulator the exe link names the emulator, which puts
+		 * the program's path on the command line in front of its own. */
 		std::error_code linkEc;
-		if (std::filesystem::read_symlink(entry.path() / "exe", linkEc) != exe)
+		bool ours = std::filesystem::read_symlink(entry.path() / "exe", linkEc) == exe;
+		std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+		std::string word;
+		while (!ours && std::getline(cmdline, word, '\0'))
+			ours = word == exe;
+		if (!ours)
 			continue;
 		std::ifstream environ(entry.path() / "environ", std::ios::binary);
 		std::string var;

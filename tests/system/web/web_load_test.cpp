@@ -23,7 +23,28 @@ constexpr int kRunSeconds = 60;
 constexpr int kStatusClients = 3;
 constexpr int kFileClients = 3;
 /* Allowance for the allocator's working set, far below a leak per request. */
+#if defined(__SANITIZE_ADDRESS__)
+/*
+ * The address checker holds freed blocks back in a quarantine before reuse,
+ * up to 256 MB unless told otherwise: the daemon's is capped, and the bound
+ * takes it in, with the shadow bytes (one per eight) of both.
+ */
+constexpr long kQuarantineKb = 4096;
+constexpr long kMaxGrowthKb = (4096 + kQuarantineKb) * 9 / 8;
+#else
 constexpr long kMaxGrowthKb = 4096;
+#endif
+
+/* Caps the checker's quarantine for the daemons started from now on. */
+void capQuarantine()
+{
+#if defined(__SANITIZE_ADDRESS__)
+	const char *now = getenv("ASAN_OPTIONS");
+	std::string options = now ? std::string(now) + ":" : std::string();
+	options += "quarantine_size_mb=" + std::to_string(kQuarantineKb / 1024);
+	setenv("ASAN_OPTIONS", options.c_str(), 1);
+#endif
+}
 
 long rssKb(pid_t pid)
 {
@@ -66,6 +87,7 @@ TEST(WebLoad, ConcurrentClientsForAMinute)
 		jpeg[i] = (char)(i * 131 + (i >> 9));
 	ctrld.writeFile("/mnt/zol/snapshots/slot1.jpg", jpeg);
 	ctrld.writeFile("/properties.txt", "app.task.fan=true\napp.task.led=true\nzz.kept=yes\n");
+	capQuarantine();
 	ASSERT_TRUE(ctrld.start());
 
 	std::atomic<bool> stop{ false };
