@@ -20,8 +20,6 @@ extern char **environ;
 namespace
 {
 
-const char kUnshare[] = "/usr/bin/unshare";
-
 int run(const char *const argv[])
 {
 	pid_t pid;
@@ -60,6 +58,7 @@ protected:
 		ASSERT_GE(pidNs_, 0);
 		ASSERT_EQ(unshare(CLONE_NEWPID), 0);
 		startCtrld();
+		zolsh_.withOwnProc();
 		ASSERT_GT(ctrld_, 0);
 		ASSERT_TRUE(waitForText(board_.path("/tmp/tib.log"), "got daemon to run!!!", 20000))
 			<< readFile(board_.dir() + "/ctrld.err");
