@@ -22,8 +22,16 @@ namespace
 constexpr int kRunSeconds = 60;
 constexpr int kStatusClients = 3;
 constexpr int kFileClients = 3;
-/* Allowance for the allocator's working set, far below a leak per request. */
+/*
+ * Allowance for the allocator's working set, far below a leak per request.
+ * The address checker holds freed blocks back in its quarantine, which
+ * grew the daemon by 7.5 MB over 47 000 requests: its build gets twice that.
+ */
+#ifdef ZOL_SANITIZE_ADDRESS
+constexpr long kMaxGrowthKb = 16384;
+#else
 constexpr long kMaxGrowthKb = 4096;
+#endif
 
 long rssKb(pid_t pid)
 {
