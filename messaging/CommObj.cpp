@@ -502,19 +502,23 @@ void CommObj::StopAll()
 	}
 
 	/*
-	 * Wake every thread first, then wait for each before its object goes:
-	 * a thread may still be handling a message that uses its task.
+	 * Wake every thread first, then wait for all of them before any object
+	 * goes: a thread still handling a message may send to any other task,
+	 * and a send reads the receiving task's object.
 	 */
 	for (CommObj *task : tasks) {
 		task->stopRequested_.store(true);
 		task->RemoveQueue();
 	}
+	std::vector<CommObj *> ended;
 	for (CommObj *task : tasks) {
 		if (task->join() < 0) {
 			zol::log << "CommObj::StopAll() - not deleting the calling task: "
 				 << task->taskName_ << zol::endl;
 			continue;
 		}
-		delete task;
+		ended.push_back(task);
 	}
+	for (CommObj *task : ended)
+		delete task;
 }

@@ -164,10 +164,12 @@ bool ZolshProcess::start(bool waitReady)
 
 	std::string zolsh = std::string(ZOL_BINARY_DIR) + "/console/zolsh";
 	std::string rootVar = "ZOL_ROOT=" + board_.root();
-	const char *argv[] = { zolsh.c_str(), nullptr };
+	const char *plain[] = { zolsh.c_str(), nullptr };
+	const char *ownProc[] = { kUnshare, "--mount-proc", "--", zolsh.c_str(), nullptr };
+	const char *const *argv = ownProc_ ? ownProc : plain;
 	const char *envp[] = { rootVar.c_str(), "PATH=/usr/bin:/bin", nullptr };
 
-	int ret = posix_spawn(&pid_, zolsh.c_str(), &actions, nullptr, const_cast<char **>(argv),
+	int ret = posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char **>(argv),
 			      const_cast<char **>(envp));
 	posix_spawn_file_actions_destroy(&actions);
 	close(fds[0]);

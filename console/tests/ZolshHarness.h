@@ -44,6 +44,9 @@ bool waitForText(const std::string &path, const std::string &needle, int timeout
 
 std::string readFile(const std::string &path);
 
+/* Starts a program in new namespaces; --mount-proc gives it its own /proc. */
+constexpr char kUnshare[] = "/usr/bin/unshare";
+
 class ZolshProcess
 {
 public:
@@ -60,6 +63,11 @@ public:
 	 * first command.
 	 */
 	bool start(bool waitReady = true);
+	/*
+	 * For a console started into a PID namespace of its own: it mounts a
+	 * /proc of that namespace first, in a mount namespace of its own.
+	 */
+	void withOwnProc() { ownProc_ = true; }
 	/* Writes `text` to the console's standard input. */
 	void send(const std::string &text);
 	void closeInput();
@@ -82,6 +90,7 @@ private:
 	pid_t pid_;
 	int input_;
 	size_t errStart_;
+	bool ownProc_ = false;
 };
 
 #endif

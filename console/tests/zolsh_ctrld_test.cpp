@@ -58,6 +58,7 @@ protected:
 		ASSERT_GE(pidNs_, 0);
 		ASSERT_EQ(unshare(CLONE_NEWPID), 0);
 		startCtrld();
+		zolsh_.withOwnProc();
 		ASSERT_GT(ctrld_, 0);
 		ASSERT_TRUE(waitForText(board_.path("/tmp/tib.log"), "got daemon to run!!!", 20000))
 			<< readFile(board_.dir() + "/ctrld.err");
@@ -87,13 +88,21 @@ protected:
 		posix_spawn_file_actions_addopen(&actions, 2, err.c_str(),
 						 O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
+		/*
+		 * The first process of the new PID namespace mounts a /proc of that
+		 * namespace in a mount namespace of its own before it becomes the
+		 * controller, so that the controller and its children see their
+		 * own processes there (the leak checker of an exiting child looks
+		 * for its threads in /proc/self/task).
+		 */
 		std::string ctrld = std::string(ZOL_BINARY_DIR) + "/controller/ctrld";
 		std::string rootVar = "ZOL_ROOT=" + board_.root();
-		const char *argv[] = { ctrld.c_str(), "--nodaemon", nullptr };
+		const char *argv[] = { kUnshare,      "--mount-proc", "--",
+				       ctrld.c_str(), "--nodaemon",   nullptr };
 		const char *envp[] = { rootVar.c_str(), "PATH=/usr/sbin:/usr/bin:/sbin:/bin",
 				       nullptr };
-		if (posix_spawn(&ctrld_, ctrld.c_str(), &actions, nullptr,
-				const_cast<char **>(argv), const_cast<char **>(envp)) != 0)
+		if (posix_spawn(&ctrld_, kUnshare, &actions, nullptr, const_cast<char **>(argv),
+				const_cast<char **>(envp)) != 0)
 			ctrld_ = -1;
 		posix_spawn_file_actions_destroy(&actions);
 	}

@@ -77,7 +77,7 @@ TEST_F(MediaAvpiped, StreamsAudioAndVideoTakesASnapshotAndStops)
 	EXPECT_EQ(aac.channels, 2);
 	EXPECT_NEAR(aac.frequency, 984.375, 30) << "the digital input's tone";
 
-	Datagram h264 = video.next(5s);
+	Datagram h264 = video.next(kStreamStart);
 	ASSERT_GE(h264.size(), 5u);
 	EXPECT_EQ(h264[0], 0);
 	EXPECT_EQ(h264[1], 0);
@@ -166,7 +166,7 @@ TEST_F(MediaAvpiped, ShortDatagramIsCarriedOutAndAnEmptyOneEndsTheDaemon)
 	ASSERT_TRUE(ready()) << log();
 
 	send({ 7 }, 4);
-	EXPECT_FALSE(audio.next(5s).empty());
+	EXPECT_FALSE(audio.next(kStreamStart).empty());
 
 	send({}, 0);
 	ASSERT_TRUE(exited(10s)) << log();
@@ -179,11 +179,25 @@ TEST_F(MediaAvpiped, ShortDatagramIsCarriedOutAndAnEmptyOneEndsTheDaemon)
 	EXPECT_THAT(out, HasSubstr("*** DONE (main) !!!! ***"));
 }
 
+/*
+ * A daemon that keeps up holds no backlog: the count is within 2%.  The
+ * thread checker's build may fall behind for a while on a busy host and
+ * catch up again without an overrun; what it held when the count began, or
+ * holds when it ends, is at most the capture ring (16 periods), the
+ * encoder's input, its four coded units waiting and its output: 22 frames,
+ * still well short of a wrong clock (44.1 kHz would be 38 frames off).
+ */
+#ifdef ZOL_SANITIZE_THREAD
+constexpr double kRateTolerance = 22;
+#else
+constexpr double kRateTolerance = 468.75 * 0.02;
+#endif
+
 /* AAC datagrams that arrive within the duration, once the first has come. */
 size_t countFor(UdpReceiver &audio, std::chrono::milliseconds duration)
 {
 	audio.drainUntilQuiet(0ms, 200ms);
-	if (audio.next(5s).empty())
+	if (audio.next(kStreamStart).empty())
 		return 0;
 	size_t count = 0;
 	auto end = Clock::now() + duration;
@@ -205,7 +219,7 @@ TEST_F(MediaAvpiped, AudioStreamsAtTheRateOfTheSampleClock)
 
 	/* 48000 Hz in frames of 1024 samples: 468.75 frames in 10 s. */
 	size_t frames = countFor(audio, 10s);
-	EXPECT_NEAR(static_cast<double>(frames), 468.75, 468.75 * 0.02) << log();
+	EXPECT_NEAR(static_cast<double>(frames), 468.75, kRateTolerance) << log();
 	EXPECT_THAT(log(), Not(HasSubstr("overrun occurred()")));
 }
 
@@ -216,7 +230,7 @@ TEST_F(MediaAvpiped, CaptureOverrunIsRecoveredAndTheStreamGoesOn)
 	start({ "-w", "320", "-h", "240", "-f", "30", "-a", "2" });
 	ASSERT_TRUE(ready()) << log();
 	send({ 11 });
-	ASSERT_FALSE(audio.next(5s).empty());
+	ASSERT_FALSE(audio.next(kStreamStart).empty());
 
 	std::string overrunSwitch = root + "/tmp/alsa-overrun";
 	std::ofstream(overrunSwitch).put('1');
@@ -240,7 +254,7 @@ TEST_F(MediaAvpiped, InterruptEndsOnlyTheAudio)
 	start({ "-w", "320", "-h", "240", "-f", "30", "-a", "1" });
 	ASSERT_TRUE(ready()) << log();
 	send({ 7 });
-	ASSERT_FALSE(audio.next(5s).empty());
+	ASSERT_FALSE(audio.next(kStreamStart).empty());
 
 	kill(pid, SIGINT);
 	ASSERT_TRUE(logShows("*** Audio Encode End ***"));
@@ -249,7 +263,7 @@ TEST_F(MediaAvpiped, InterruptEndsOnlyTheAudio)
 
 	/* Video and the control socket are still there. */
 	video.drainUntilQuiet(0ms, 1s);
-	EXPECT_FALSE(video.next(5s).empty());
+	EXPECT_FALSE(video.next(kStreamStart).empty());
 	send({ 13, 9 });
 	auto deadline = Clock::now() + 10s;
 	std::string slot = root + "/mnt/zol/snapshots/slot9.jpg";

@@ -147,7 +147,8 @@ bool DaemonHarness::fileShows(const std::string &path, const std::string &text,
 AacResult DaemonHarness::listen(UdpReceiver &audio, size_t count)
 {
 	audio.drainUntilQuiet(0ms, 200ms);
-	std::vector<Bytes> d = audio.collect(count, 10s);
+	/* 300 frames last 6.4 s. */
+	std::vector<Bytes> d = audio.collect(count, kStreamStart + 5s);
 	for (const Bytes &one : d)
 		EXPECT_TRUE(adts(one)) << "datagram of " << one.size() << " bytes";
 	EXPECT_EQ(d.size(), count);

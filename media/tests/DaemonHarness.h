@@ -18,6 +18,17 @@
 #include "MediaDecode.h"
 #include "UdpReceiver.h"
 
+/*
+ * How long a daemon's stream may take to begin once it is switched on.  The
+ * thread checker's build of a daemon shares a busy host's cores with its
+ * own checks and takes longer to get going.
+ */
+#ifdef ZOL_SANITIZE_THREAD
+constexpr std::chrono::seconds kStreamStart{ 30 };
+#else
+constexpr std::chrono::seconds kStreamStart{ 5 };
+#endif
+
 class DaemonHarness : public ::testing::Test
 {
 protected:

@@ -31,10 +31,10 @@ Bytes UdpReceiver::next(std::chrono::milliseconds timeout)
 	struct pollfd p = { fd_, POLLIN, 0 };
 	if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0)
 		return {};
-	Bytes d(70000);
-	ssize_t n = recv(fd_, d.data(), d.size(), 0);
-	d.resize(n > 0 ? static_cast<size_t>(n) : 0);
-	return d;
+	ssize_t n = recv(fd_, buffer_.data(), buffer_.size(), 0);
+	if (n <= 0)
+		return {};
+	return Bytes(buffer_.begin(), buffer_.begin() + n);
 }
 
 std::vector<Bytes> UdpReceiver::collect(size_t count, std::chrono::milliseconds timeout)

@@ -31,4 +31,10 @@ public:
 private:
 	int fd_;
 	bool bound_;
+	/*
+	 * Room for the largest datagram, made once: a fresh one for each
+	 * datagram costs the instrumented builds more than the daemon takes to
+	 * send it, and the receiver then falls behind the stream it measures.
+	 */
+	Bytes buffer_ = Bytes(70000);
 };

@@ -29,8 +29,16 @@ struct VideoConfig {
 class PipelineFixture : public ::testing::Test
 {
 protected:
-	/* Long enough for a loaded host; the pipeline itself needs well under a second. */
+	/*
+	 * Long enough for a loaded host; the pipeline itself needs well under a
+	 * second.  The thread checker's build of the 1920x1080 chain needs 9 s
+	 * on its own and up to 20 s beside three more on a busy host.
+	 */
+#ifdef ZOL_SANITIZE_THREAD
+	static constexpr int kWaitMs = 60000;
+#else
 	static constexpr int kWaitMs = 20000;
+#endif
 
 	void SetUp() override
 	{
@@ -50,15 +58,43 @@ protected:
 
 	void TearDown() override
 	{
+		bool gone = endPipeline();
 		unsetenv("ZOL_OMX_FAULTS");
 		unsetenv("ZOL_OMX_TRACE");
+		/* Components freed under a live thread would be worse than the failure. */
+		if (!gone) {
+			ADD_FAILURE() << "the video thread did not end: the core stays";
+			return;
+		}
 		OMX_Deinit();
+	}
+
+	/* The video thread as the control thread starts it. */
+	bool launch(const VideoConfig &c)
+	{
+		running_ = StartVideoThread(c.width, c.height, c.interlaced, c.rate, 3000000) == 0;
+		return running_;
+	}
+
+	/*
+	 * A video thread that a test left running (a failed assertion while the
+	 * chain was being built or was streaming) gets the control thread's stop
+	 * and is waited for.
+	 */
+	bool endPipeline()
+	{
+		if (!running_)
+			return true;
+		gAdminCmd = ZOLCMD_STOP_VIDEO_COMPONENT;
+		gZolStreamVideo = 0;
+		running_ = !joinFor(gVideoThreadId, kWaitMs);
+		return !running_;
 	}
 
 	/* Started and flowing: the output task has posted the video-state semaphore. */
 	::testing::AssertionResult start(const VideoConfig &c)
 	{
-		if (StartVideoThread(c.width, c.height, c.interlaced, c.rate, 3000000) != 0)
+		if (!launch(c))
 			return ::testing::AssertionFailure() << "no video thread";
 		if (!pendFor(gVideoStateZolSem, kWaitMs))
 			return ::testing::AssertionFailure() << "the stream never flowed";
@@ -78,6 +114,7 @@ protected:
 	{
 		if (!joinFor(gVideoThreadId, kWaitMs))
 			return ::testing::AssertionFailure() << "the video thread did not end";
+		running_ = false;
 		if (!pendFor(gVideoStateZolSem, 0))
 			return ::testing::AssertionFailure() << "no end post";
 		if (countOf(gVideoStateZolSem) != 0)
@@ -85,10 +122,14 @@ protected:
 		return ::testing::AssertionSuccess();
 	}
 
-	std::vector<std::string> traceLines() const { return splitLines(readFile(trace_)); }
+	std::vector<std::string> traceLines() const
+	{
+		return splitLines(readFile(trace_));
+	}
 
 	TempDir dir_;
 	std::string trace_;
+	bool running_ = false;
 };
 
 } // namespace videotest

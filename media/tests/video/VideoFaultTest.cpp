@@ -87,7 +87,7 @@ TEST_F(VideoSetUpFailure, EncoderThatCannotBeCreatedEndsOnlyTheVideoThread)
 {
 	setenv("ZOL_OMX_FAULTS", "nohandle:OMX.TI.DUCATI.VIDENC", 1);
 	::testing::internal::CaptureStdout();
-	ASSERT_EQ(StartVideoThread(320, 240, 0, 30, 3000000), 0);
+	ASSERT_TRUE(launch({ 320, 240, 0, 30 }));
 	/* Only the end post: the stream never flowed. */
 	::testing::AssertionResult end = ended();
 	fflush(stdout);

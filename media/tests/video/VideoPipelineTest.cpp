@@ -436,5 +436,18 @@ TEST_F(VideoPipeline, EndOfStreamFromTheEncoderTearsDownWithoutACommand)
 	EXPECT_EQ(commandLines(trace), expectedCommands()) << joined(trace);
 }
 
+TEST_F(VideoPipeline, StopWhileTheChainIsBuiltTearsItAllDownBeforeTheCoreGoes)
+{
+	/*
+	 * As after a test's failed assertion: the largest chain is still being
+	 * built when the stop comes, and the core goes once the thread ended.
+	 */
+	ASSERT_TRUE(launch({ 1920, 1080, 0, 60 }));
+	ASSERT_TRUE(endPipeline());
+
+	std::vector<std::string> trace = traceLines();
+	EXPECT_EQ(commandLines(trace), expectedCommands()) << joined(trace);
+}
+
 } // namespace
 } // namespace videotest

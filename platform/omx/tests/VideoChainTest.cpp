@@ -132,6 +132,16 @@ void PrintTo(const ChainCase &c, std::ostream *os)
 	*os << c.name;
 }
 
+/*
+ * The thread checker's build makes the 1920x1080 chains in 17 s on their
+ * own, and took over 40 s beside five more tests on a busy host.
+ */
+#ifdef ZOL_SANITIZE_THREAD
+constexpr std::chrono::seconds kRunLimit{ 120 };
+#else
+constexpr std::chrono::seconds kRunLimit{ 40 };
+#endif
+
 class OmxVideoChainCase : public OmxVideoChain, public ::testing::WithParamInterface<ChainCase>
 {
 };
@@ -142,7 +152,7 @@ TEST_P(OmxVideoChainCase, EncodesTheTestPictureAndShowsItOnTheDisplay)
 	const ChainOptions &o = cc.options;
 	VideoChain chain(o);
 	ASSERT_TRUE(chain.build()) << ::testing::PrintToString(chain.errors());
-	ASSERT_TRUE(chain.run(std::chrono::seconds(40)));
+	ASSERT_TRUE(chain.run(kRunLimit));
 	chain.teardown();
 	EXPECT_TRUE(chain.errors().empty()) << ::testing::PrintToString(chain.errors());
 

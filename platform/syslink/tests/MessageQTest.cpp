@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,29 @@ namespace
 
 using namespace std::chrono_literals;
 using zol::platform::CaptureConfig;
+
+/* Waits until the thread sleeps in the kernel, as a reader blocked on its queue does. */
+bool asleep(pid_t tid)
+{
+	std::string path = "/proc/self/task/" + std::to_string(tid) + "/stat";
+	for (int i = 0; i < 5000; i++) {
+		std::ifstream stat(path);
+		std::string line;
+		std::getline(stat, line);
+		size_t end = line.rfind(')');
+		/* Twice a few milliseconds apart: a short sleep on the way in is not the wait. */
+		if (end != std::string::npos && line.compare(end, 3, ") S") == 0) {
+			std::this_thread::sleep_for(20ms);
+			std::ifstream again(path);
+			std::getline(again, line);
+			end = line.rfind(')');
+			if (end != std::string::npos && line.compare(end, 3, ") S") == 0)
+				return true;
+		}
+		std::this_thread::sleep_for(1ms);
+	}
+	return false;
+}
 
 constexpr uint16_t kRequest = 85;
 constexpr uint16_t kAck = 86;
@@ -166,8 +190,15 @@ TEST(SyslinkMessageQ, GetTimesOutAndDeleteWakesAWaitingReader)
 
 	MessageQ_Handle other = MessageQ_create(nullptr, nullptr);
 	int result = 0;
-	std::thread reader([&] { result = MessageQ_get(other, &msg, MessageQ_FOREVER); });
-	std::this_thread::sleep_for(20ms);
+	std::atomic<pid_t> readerTid{ 0 };
+	std::thread reader([&] {
+		readerTid = gettid();
+		result = MessageQ_get(other, &msg, MessageQ_FOREVER);
+	});
+	/* The handle goes with the delete: the reader must be waiting inside by then. */
+	while (readerTid.load() == 0)
+		std::this_thread::yield();
+	ASSERT_TRUE(asleep(readerTid.load()));
 	MessageQ_Handle doomed = other;
 	EXPECT_EQ(MessageQ_delete(&doomed), MessageQ_S_SUCCESS);
 	reader.join();
