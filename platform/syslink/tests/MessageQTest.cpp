@@ -28,18 +28,18 @@ using zol::platform::CaptureConfig;
 bool asleep(pid_t tid)
 {
 	std::string path = "/proc/self/task/" + std::to_string(tid) + "/stat";
-	for (int i = 0; i < 5000; i++) {
+	auto sleeping = [&path] {
 		std::ifstream stat(path);
 		std::string line;
 		std::getline(stat, line);
 		size_t end = line.rfind(')');
+		return end != std::string::npos && line.compare(end, 3, ") S") == 0;
+	};
+	for (int i = 0; i < 5000; i++) {
 		/* Twice a few milliseconds apart: a short sleep on the way in is not the wait. */
-		if (end != std::string::npos && line.compare(end, 3, ") S") == 0) {
+		if (sleeping()) {
 			std::this_thread::sleep_for(20ms);
-			std::ifstream again(path);
-			std::getline(again, line);
-			end = line.rfind(')');
-			if (end != std::string::npos && line.compare(end, 3, ") S") == 0)
+			if (sleeping())
 				return true;
 		}
 		std::this_thread::sleep_for(1ms);

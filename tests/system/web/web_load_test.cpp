@@ -23,7 +23,7 @@ constexpr int kRunSeconds = 60;
 constexpr int kStatusClients = 3;
 constexpr int kFileClients = 3;
 /* Allowance for the allocator's working set, far below a leak per request. */
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef ZOL_SANITIZE_ADDRESS
 /*
  * The address checker holds freed blocks back in a quarantine before reuse,
  * up to 256 MB unless told otherwise: the daemon's is capped, and the bound
@@ -38,7 +38,7 @@ constexpr long kMaxGrowthKb = 4096;
 /* Caps the checker's quarantine for the daemons started from now on. */
 void capQuarantine()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef ZOL_SANITIZE_ADDRESS
 	const char *now = getenv("ASAN_OPTIONS");
 	std::string options = now ? std::string(now) + ":" : std::string();
 	options += "quarantine_size_mb=" + std::to_string(kQuarantineKb / 1024);
