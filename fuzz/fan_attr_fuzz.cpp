@@ -5,49 +5,29 @@
 
 #include <memory>
 
-#include "kernel_standin.h"
+#include "fanctl_host.h"
 
-extern "C" {
-#include "fanctl_core.h"
-}
+namespace
+{
 
-struct fanctl_data {
-	uint8_t reg[256];
+// A chip whose registers hold whatever was last written.
+struct Registers : fanctl_data {
+	bool attempt(bool write, uint8_t first, uint8_t *buf, int len) override
+	{
+		for (int i = 0; i < len; i++) {
+			uint8_t &r = reg[(first + i) & 0xff];
+			if (write)
+				r = buf[i];
+			else
+				buf[i] = r;
+		}
+		return true;
+	}
+
+	uint8_t reg[256] = {};
 };
 
-extern "C" int lm96163_attempt(fanctl_data *chip, int write, u8 reg, u8 *buf, int len)
-{
-	for (int i = 0; i < len; i++) {
-		uint8_t &r = chip->reg[(reg + i) & 0xff];
-		if (write)
-			r = buf[i];
-		else
-			buf[i] = r;
-	}
-	return 1;
-}
-
-extern "C" unsigned long lm96163_ticks(void)
-{
-	return 0;
-}
-
-extern "C" unsigned long lm96163_ms_to_ticks(unsigned int ms)
-{
-	return ms;
-}
-
-extern "C" void lm96163_sleep_1ms(void) {}
-
-extern "C" int lm96163_read(fanctl_data *chip, u8 reg, u8 *buf, int len)
-{
-	return lm96163_transfer(chip, 0, reg, buf, len, 10);
-}
-
-extern "C" int lm96163_write(fanctl_data *chip, u8 reg, u8 *buf, int len)
-{
-	return lm96163_transfer(chip, 1, reg, buf, len, 10);
-}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -67,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 					lm96163_store_hex };
 	static const Show shows[] = { lm96163_show_decimal, lm96163_show_speed, lm96163_show_hex };
 
-	fanctl_data chip = {};
+	Registers chip;
 	char page[kPage];
 	for (Store store : stores) {
 		store(&chip, reg, text.get());

@@ -6,31 +6,29 @@
 
 #include <memory>
 
-#include "kernel_standin.h"
+#include "ethswitch_host.h"
 
-extern "C" {
-#include "ethswitch_core.h"
-}
+namespace
+{
 
-struct ethswitch_data {
-	uint16_t reg[256];
+struct Registers : ethswitch_data {
+	bool read(uint8_t r, uint16_t *value) override
+	{
+		*value = reg[r];
+		return true;
+	}
+	void write(uint8_t r, uint16_t value) override { reg[r] = value; }
+
+	uint16_t reg[256] = {};
 };
 
-extern "C" int ksz8864_read(ethswitch_data *sw, u8 reg, u16 *value)
-{
-	*value = sw->reg[reg];
-	return 0;
-}
+} // namespace
 
-extern "C" int ksz8864_write(ethswitch_data *sw, u8 reg, u16 value)
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-	sw->reg[reg] = value;
+	const ksz8864_date date = { 3, 7, 2024, 9, 5, 3 };
+	ethswitchHostPinDate(&date);
 	return 0;
-}
-
-extern "C" void ksz8864_wall_clock(ksz8864_date *now)
-{
-	*now = { 3, 7, 2024, 9, 5, 3 };
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -44,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	memcpy(text.get(), data, size);
 	text[size] = '\0';
 
-	ethswitch_data sw = {};
+	Registers sw;
 	ksz8864_id id = {};
 	ksz8864_smi_command(&sw, &id, text.get());
 	kernelLog().clear();

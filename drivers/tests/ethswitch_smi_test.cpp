@@ -11,11 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kernel_standin.h"
-
-extern "C" {
-#include "ethswitch_core.h"
-}
+#include "ethswitch_host.h"
 
 namespace
 {
@@ -24,12 +20,13 @@ enum Table { Static = 0, Vlan = 1, Dynamic = 2, Mib = 3 };
 using Entry = std::array<uint8_t, 9>; // registers 112 to 120
 using Writes = std::vector<std::pair<int, int>>;
 
-} // namespace
-
 // The switch as the command interpreter sees it: 256 registers, and a write
 // of register 111 moves a table entry between the table and registers
 // 112-120 as register 110 says.
-struct ethswitch_data {
+struct SwitchModel : ethswitch_data {
+	bool read(uint8_t r, uint16_t *value) override;
+	void write(uint8_t r, uint16_t value) override;
+
 	uint8_t reg[256] = {};
 	std::map<unsigned, Entry> table[4];
 	std::map<unsigned, int> notReadyPolls; // dynamic entry -> polls showing "not ready"
@@ -37,53 +34,44 @@ struct ethswitch_data {
 	unsigned loadedIndex = 0;
 	Writes writes;
 	std::vector<int> reads;
-	std::function<bool(const ethswitch_data &, int reg)> failRead;
+	std::function<bool(const SwitchModel &, int reg)> failRead;
 };
 
-extern "C" int ksz8864_read(ethswitch_data *sw, u8 reg, u16 *value)
+bool SwitchModel::read(uint8_t r, uint16_t *value)
 {
-	sw->reads.push_back(reg);
-	if (sw->failRead && sw->failRead(*sw, reg))
-		return -1;
-	uint16_t v = sw->reg[reg];
-	if (reg == 114 && sw->loadedTable == Dynamic) {
-		int &polls = sw->notReadyPolls[sw->loadedIndex];
+	reads.push_back(r);
+	if (failRead && failRead(*this, r))
+		return false;
+	uint16_t v = reg[r];
+	if (r == 114 && loadedTable == Dynamic) {
+		int &polls = notReadyPolls[loadedIndex];
 		if (polls > 0) {
 			polls--;
 			v |= 0x80;
 		}
 	}
 	*value = v;
-	return 0;
+	return true;
 }
 
-extern "C" int ksz8864_write(ethswitch_data *sw, u8 reg, u16 value)
+void SwitchModel::write(uint8_t r, uint16_t value)
 {
-	sw->writes.emplace_back(reg, value);
-	sw->reg[reg] = value & 0xff;
-	if (reg != 111)
-		return 0;
-	unsigned ctrl = sw->reg[110];
-	unsigned table = (ctrl >> 2) & 3;
+	writes.emplace_back(r, value);
+	reg[r] = value & 0xff;
+	if (r != 111)
+		return;
+	unsigned ctrl = reg[110];
+	unsigned t = (ctrl >> 2) & 3;
 	unsigned index = (ctrl & 3) << 8 | (value & 0xff);
 	if (ctrl & 0x10) {
-		Entry e = sw->table[table][index];
-		std::memcpy(&sw->reg[112], e.data(), e.size());
-		sw->loadedTable = table;
-		sw->loadedIndex = index;
+		Entry e = table[t][index];
+		std::memcpy(&reg[112], e.data(), e.size());
+		loadedTable = t;
+		loadedIndex = index;
 	} else {
-		std::memcpy(sw->table[table][index].data(), &sw->reg[112], 9);
+		std::memcpy(table[t][index].data(), &reg[112], 9);
 	}
-	return 0;
 }
-
-extern "C" void ksz8864_wall_clock(ksz8864_date *now)
-{
-	*now = { 3, 7, 2024, 9, 5, 3 };
-}
-
-namespace
-{
 
 // VLAN row: four 13-bit entries in bits 55-0 (registers 114-120).
 Entry vlanRow(std::array<unsigned, 4> entries)
@@ -143,6 +131,8 @@ class EthswitchSmi : public testing::Test
 protected:
 	void SetUp() override
 	{
+		const ksz8864_date date = { 3, 7, 2024, 9, 5, 3 };
+		ethswitchHostPinDate(&date);
 		kernelLog().clear();
 		std::memset(mibCountersTotal, 0, sizeof(mibCountersTotal));
 	}
@@ -170,7 +160,7 @@ protected:
 		return false;
 	}
 
-	ethswitch_data sw;
+	SwitchModel sw;
 	ksz8864_id id = {};
 };
 
@@ -236,7 +226,7 @@ TEST_F(EthswitchSmi, CommandsAtFixedColumns)
 
 TEST_F(EthswitchSmi, OnlyAFailedReadFailsTheWrite)
 {
-	sw.failRead = [](const ethswitch_data &, int) { return true; };
+	sw.failRead = [](const SwitchModel &, int) { return true; };
 	EXPECT_EQ(run("read 0x10\n"), -1);
 	EXPECT_EQ(log(), "ksz8864_store: SMI read error.\n");
 
@@ -273,7 +263,7 @@ TEST_F(EthswitchSmi, InfoDoesNotRetryAFailedIdentityRead)
 {
 	sw.reg[0] = 0x95;
 	sw.reg[1] = 0x06;
-	sw.failRead = [](const ethswitch_data &, int reg) { return reg == 1; };
+	sw.failRead = [](const SwitchModel &, int reg) { return reg == 1; };
 	const std::string expected = "KSZ8864 info\n"
 				     "getChipId: SMI read error.\n"
 				     "Family ID                      : 0x95\n"
@@ -317,7 +307,7 @@ TEST_F(EthswitchSmi, WriteStaticLoadsTheEntryThatDumpStaticShows)
 
 TEST_F(EthswitchSmi, DumpStaticGoesOnAfterAFailedEntry)
 {
-	sw.failRead = [](const ethswitch_data &s, int reg) {
+	sw.failRead = [](const SwitchModel &s, int reg) {
 		return s.loadedTable == Static && s.loadedIndex == 5 && reg == 116;
 	};
 	run("dump static");
@@ -384,7 +374,7 @@ TEST_F(EthswitchSmi, NegativeVidsStayWithinTheTable)
 
 TEST_F(EthswitchSmi, WriteVlanLeavesARowThatCouldNotBeRead)
 {
-	sw.failRead = [](const ethswitch_data &, int reg) { return reg == 117; };
+	sw.failRead = [](const SwitchModel &, int reg) { return reg == 117; };
 	run("write vlan 269 2 10 1");
 	EXPECT_EQ(log(), "readVlanTabReg: SMI read error.\nError: VLAN table register read.\n");
 	EXPECT_EQ(sw.writes, (Writes{ { 110, 0x14 }, { 111, 67 } }));
@@ -403,7 +393,7 @@ TEST_F(EthswitchSmi, DumpVlanShowsSixteenVidsFromARowBoundary)
 	EXPECT_EQ(shown[16], "VID:   59. FID:127 VLAN Membership port(s):10000 Valid:1\n");
 
 	// without a VID the dump starts at 0; a row that fails is skipped
-	sw.failRead = [](const ethswitch_data &s, int reg) {
+	sw.failRead = [](const SwitchModel &s, int reg) {
 		return s.loadedTable == Vlan && s.loadedIndex == 1 && reg == 120;
 	};
 	run("dump vlan");
@@ -450,7 +440,7 @@ TEST_F(EthswitchSmi, DumpMibKeepsRunningTotals)
 TEST_F(EthswitchSmi, DumpMibSkipsACounterThatCouldNotBeRead)
 {
 	sw.table[Mib][33] = mibEntry(9);
-	sw.failRead = [](const ethswitch_data &s, int reg) {
+	sw.failRead = [](const SwitchModel &s, int reg) {
 		return s.loadedTable == Mib && s.loadedIndex == 33 && reg == 118;
 	};
 	run("dump mib 1");
@@ -503,7 +493,7 @@ TEST_F(EthswitchSmi, DumpDynamicTableStates)
 		SCOPED_TRACE(c.what);
 		sw.table[Dynamic][0] = c.first;
 		int failReg = c.failReg;
-		sw.failRead = [failReg](const ethswitch_data &, int reg) { return reg == failReg; };
+		sw.failRead = [failReg](const SwitchModel &, int reg) { return reg == failReg; };
 		run("dump dynamic\n");
 		EXPECT_EQ(log(), c.log);
 	}

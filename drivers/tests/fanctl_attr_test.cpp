@@ -9,72 +9,42 @@
 
 #include <gtest/gtest.h>
 
-extern "C" {
-#include "fanctl_core.h"
-}
+#include "fanctl_host.h"
 
-struct fanctl_data {
+namespace
+{
+
+struct ChipModel : fanctl_data {
+	bool attempt(bool write, uint8_t r, uint8_t *buf, int len) override;
+
 	uint8_t reg[256] = {};
 	bool present = true;
 	int failures = 0; // attempts that fail before one gets through
 	int attempts = 0;
-	unsigned int timeoutMs = 10;
 	std::vector<std::pair<int, int>> writes;
 };
 
-namespace
+bool ChipModel::attempt(bool write, uint8_t r, uint8_t *buf, int len)
 {
-unsigned long clockMs;
-}
-
-extern "C" int lm96163_attempt(fanctl_data *chip, int write, u8 reg, u8 *buf, int len)
-{
-	chip->attempts++;
-	if (!chip->present)
-		return 0;
-	if (chip->failures > 0) {
-		chip->failures--;
-		return 0;
+	attempts++;
+	if (!present)
+		return false;
+	if (failures > 0) {
+		failures--;
+		return false;
 	}
 	for (int i = 0; i < len; i++) {
 		if (write) {
-			chip->reg[reg + i] = buf[i];
-			chip->writes.emplace_back(reg + i, buf[i]);
+			reg[r + i] = buf[i];
+			writes.emplace_back(r + i, buf[i]);
 		} else {
-			buf[i] = chip->reg[reg + i];
+			buf[i] = reg[r + i];
 		}
 	}
-	return 1;
+	return true;
 }
 
-extern "C" unsigned long lm96163_ticks(void)
-{
-	return clockMs;
-}
-
-extern "C" unsigned long lm96163_ms_to_ticks(unsigned int ms)
-{
-	return ms;
-}
-
-extern "C" void lm96163_sleep_1ms(void)
-{
-	clockMs++;
-}
-
-// As the driver has them, less the lock.
-extern "C" int lm96163_read(fanctl_data *chip, u8 reg, u8 *buf, int len)
-{
-	return lm96163_transfer(chip, 0, reg, buf, len, chip->timeoutMs);
-}
-
-extern "C" int lm96163_write(fanctl_data *chip, u8 reg, u8 *buf, int len)
-{
-	return lm96163_transfer(chip, 1, reg, buf, len, chip->timeoutMs);
-}
-
-namespace
-{
+unsigned long &clockMs = fanctlHostClock();
 
 using Show = int (*)(fanctl_data *, u8, char *, size_t);
 using Store = void (*)(fanctl_data *, u8, const char *);
@@ -90,7 +60,7 @@ class FanctlAttributes : public testing::Test
 {
 protected:
 	void SetUp() override { clockMs = 1000; }
-	fanctl_data chip;
+	ChipModel chip;
 };
 
 TEST_F(FanctlAttributes, ShowsTheRegisterByte)
@@ -206,7 +176,7 @@ TEST(FanctlTransfer, RetriesUntilTheTimeOut)
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
-		fanctl_data chip;
+		ChipModel chip;
 		chip.present = c.present;
 		chip.failures = c.failures;
 		chip.reg[0x4c] = 33;

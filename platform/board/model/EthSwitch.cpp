@@ -3,40 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
-#include <time.h>
 #include <unistd.h>
-
-#include "kernel_standin.h"
-
-/* The driver state the interpreter hands back to us. */
-struct ethswitch_data {
-	EthSwitch *chip;
-};
-
-extern "C" int ksz8864_read(ethswitch_data *sw, u8 reg, u16 *value)
-{
-	*value = sw->chip->readRegister(reg);
-	return 0;
-}
-
-extern "C" int ksz8864_write(ethswitch_data *sw, u8 reg, u16 value)
-{
-	sw->chip->writeRegister(reg, value & 0xff);
-	return 0;
-}
-
-extern "C" void ksz8864_wall_clock(ksz8864_date *now)
-{
-	time_t t = time(nullptr);
-	struct tm tm;
-	gmtime_r(&t, &tm);
-	now->mon = tm.tm_mon + 1;
-	now->mday = tm.tm_mday;
-	now->year = tm.tm_year + 1900L;
-	now->hour = tm.tm_hour;
-	now->min = tm.tm_min;
-	now->sec = tm.tm_sec;
-}
 
 namespace
 {
@@ -53,6 +20,17 @@ EthSwitch::EthSwitch(const std::string &logPath) : logPath_(logPath), reg_(), id
 	/* Chip identity: family 0x95, chip 4, revision 0. */
 	reg_[0] = 0x95;
 	reg_[1] = 0x40;
+}
+
+bool EthSwitch::read(uint8_t reg, uint16_t *value)
+{
+	*value = readRegister(reg);
+	return true;
+}
+
+void EthSwitch::write(uint8_t reg, uint16_t value)
+{
+	writeRegister(reg, value & 0xff);
 }
 
 /*
@@ -80,13 +58,12 @@ void EthSwitch::writeRegister(uint8_t reg, uint8_t value)
 
 int EthSwitch::command(const std::string &text)
 {
-	ethswitch_data sw = { this };
 	kernelLog().clear();
-	int ret = ksz8864_smi_command(&sw, &id_, text.c_str());
+	int ret = ksz8864_smi_command(this, &id_, text.c_str());
 	const std::string &log = kernelLog();
 	int fd = open(logPath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
 	if (fd >= 0) {
-		if (write(fd, log.data(), log.size()) < 0) {
+		if (::write(fd, log.data(), log.size()) < 0) {
 			/* the log is for people; the command stands */
 		}
 		close(fd);

@@ -13,11 +13,9 @@
 #include <map>
 #include <string>
 
-extern "C" {
-#include "ethswitch_core.h"
-}
+#include "ethswitch_host.h"
 
-class EthSwitch
+class EthSwitch : private ethswitch_data
 {
 public:
 	/* `logPath`: the file the interpreter's output is appended to. */
@@ -30,6 +28,10 @@ public:
 	void writeRegister(uint8_t reg, uint8_t value);
 
 private:
+	/* The register access of the interpreter's driver. */
+	bool read(uint8_t reg, uint16_t *value) override;
+	void write(uint8_t reg, uint16_t value) override;
+
 	using Entry = std::array<uint8_t, 9>; /* registers 112 to 120 */
 
 	std::string logPath_;

@@ -3,48 +3,6 @@
 #include <math.h>
 #include <stdio.h>
 
-extern "C" {
-#include "fanctl_core.h"
-}
-
-/* The per-client state the driver's attribute code hands back to us. */
-struct fanctl_data {
-	FanController *chip;
-};
-
-extern "C" int lm96163_attempt(fanctl_data *data, int write, u8 reg, u8 *buf, int len)
-{
-	for (int i = 0; i < len; i++) {
-		if (write)
-			data->chip->writeRegister(reg + i, buf[i]);
-		else
-			buf[i] = data->chip->readRegister(reg + i);
-	}
-	return 1;
-}
-
-extern "C" unsigned long lm96163_ticks(void)
-{
-	return 0;
-}
-
-extern "C" unsigned long lm96163_ms_to_ticks(unsigned int ms)
-{
-	return ms;
-}
-
-extern "C" void lm96163_sleep_1ms(void) {}
-
-extern "C" int lm96163_read(fanctl_data *data, u8 reg, u8 *buf, int len)
-{
-	return lm96163_transfer(data, 0, reg, buf, len, 10);
-}
-
-extern "C" int lm96163_write(fanctl_data *data, u8 reg, u8 *buf, int len)
-{
-	return lm96163_transfer(data, 1, reg, buf, len, 10);
-}
-
 namespace
 {
 
@@ -123,25 +81,23 @@ std::map<std::string, Attribute> FanController::attributes()
 	auto add = [this, &table](const std::string &name, uint8_t reg, Kind kind, bool writable) {
 		Attribute a;
 		a.show = [this, reg, kind] {
-			fanctl_data data = { this };
 			char text[16];
 			if (kind == Hex)
-				lm96163_show_hex(&data, reg, text, sizeof(text));
+				lm96163_show_hex(this, reg, text, sizeof(text));
 			else if (kind == Speed)
-				lm96163_show_speed(&data, reg, text, sizeof(text));
+				lm96163_show_speed(this, reg, text, sizeof(text));
 			else
-				lm96163_show_decimal(&data, reg, text, sizeof(text));
+				lm96163_show_decimal(this, reg, text, sizeof(text));
 			return std::string(text);
 		};
 		if (writable) {
 			a.store = [this, reg, kind](const std::string &text) {
-				fanctl_data data = { this };
 				if (kind == Hex)
-					lm96163_store_hex(&data, reg, text.c_str());
+					lm96163_store_hex(this, reg, text.c_str());
 				else if (kind == Speed)
-					lm96163_store_speed(&data, reg, text.c_str());
+					lm96163_store_speed(this, reg, text.c_str());
 				else
-					lm96163_store_decimal(&data, reg, text.c_str());
+					lm96163_store_decimal(this, reg, text.c_str());
 				return 0;
 			};
 		}
@@ -207,6 +163,17 @@ unsigned int FanController::tachCount() const
 		return kStalled;
 	/* whole clock periods: the counter truncates */
 	return static_cast<unsigned int>(kTachNumerator / (kRpmPerStep * speed));
+}
+
+bool FanController::attempt(bool write, uint8_t reg, uint8_t *buf, int len)
+{
+	for (int i = 0; i < len; i++) {
+		if (write)
+			writeRegister(reg + i, buf[i]);
+		else
+			buf[i] = readRegister(reg + i);
+	}
+	return true;
 }
 
 uint8_t FanController::readRegister(uint8_t reg)

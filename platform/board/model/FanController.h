@@ -17,8 +17,9 @@
 #include <string>
 
 #include "Attribute.h"
+#include "fanctl_host.h"
 
-class FanController
+class FanController : private fanctl_data
 {
 public:
 	/* Seconds on a clock that only counts up. */
@@ -44,6 +45,9 @@ public:
 	std::string describe();
 
 private:
+	/* What the driver's attribute code asks of the chip. */
+	bool attempt(bool write, uint8_t reg, uint8_t *buf, int len) override;
+
 	void advance();
 	double steadyState() const;
 	unsigned int tachCount() const;
