@@ -8,11 +8,7 @@ class NqFd
 {
 public:
 	explicit NqFd(int fd = -1) : fd_(fd) {}
-	~NqFd()
-	{
-		if (fd_ >= 0)
-			close(fd_);
-	}
+	~NqFd() { reset(); }
 
 	NqFd(const NqFd &) = delete;
 	NqFd &operator=(const NqFd &) = delete;
@@ -26,6 +22,14 @@ public:
 		int rc = fd_ >= 0 ? close(fd_) : 0;
 		fd_ = -1;
 		return rc;
+	}
+
+	/* Closes what it holds and takes `fd` in its place. */
+	void reset(int fd = -1)
+	{
+		if (fd_ >= 0)
+			close(fd_);
+		fd_ = fd;
 	}
 
 private:

@@ -7,9 +7,9 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include "NqFd.h"
 #include "eeprom_contents.h"
 #include "eeprom_device.h"
-#include "unique_fd.h"
 
 static void usage(const char *prog)
 {
@@ -33,8 +33,8 @@ static bool parseMac(const char *text, uint8_t *mac)
 
 static bool writeMac(const std::string &path, size_t offset, const uint8_t *mac, const char *which)
 {
-	UniqueFd dev(eepromOpen(path));
-	if (!dev.isValid()) {
+	NqFd dev(eepromOpen(path));
+	if (!dev.valid()) {
 		printf("error: cannot open eeprom device (for %s write) [%s]\n", which,
 		       path.c_str());
 		return false;

@@ -6,9 +6,9 @@
 #include <new>
 #include <stdio.h>
 
+#include "NqFd.h"
 #include "eeprom_contents.h"
 #include "eeprom_device.h"
-#include "unique_fd.h"
 
 int main(int argc, char **argv)
 {
@@ -26,8 +26,8 @@ int main(int argc, char **argv)
 		return -1;
 	}
 
-	UniqueFd dev(eepromOpenOrReport());
-	if (!dev.isValid())
+	NqFd dev(eepromOpenOrReport());
+	if (!dev.valid())
 		return -1;
 
 	if (!eepromReadOrReport(dev.get(), kEepromMac1Offset, buf.get(), size))

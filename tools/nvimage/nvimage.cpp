@@ -7,8 +7,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "NqFd.h"
 #include "eeprom_contents.h"
-#include "unique_fd.h"
 
 static const eeprom_contents_t eeprom_contents;
 
@@ -26,8 +26,8 @@ int main(int argc, char **argv)
 	}
 
 	const char *name = argv[2];
-	UniqueFd out(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-	if (!out.isValid()) {
+	NqFd out(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+	if (!out.valid()) {
 		printf("error: couldn't open file: [%s]\n", name);
 		usage();
 		return -1;
@@ -37,7 +37,7 @@ int main(int argc, char **argv)
 	eepromContentsEncode(eeprom_contents, image);
 
 	if (write(out.get(), image, sizeof(image)) != static_cast<ssize_t>(sizeof(image)) ||
-	    close(out.release()) != 0) {
+	    out.release() != 0) {
 		printf("error: couldn't write file: [%s]\n", name);
 		return -1;
 	}

@@ -6,8 +6,8 @@
 #include <new>
 #include <stdio.h>
 
+#include "NqFd.h"
 #include "eeprom_device.h"
-#include "unique_fd.h"
 
 static void usage()
 {
@@ -39,8 +39,8 @@ int main(int argc, char **argv)
 		return -1;
 	}
 
-	UniqueFd dev(eepromOpenOrReport());
-	if (!dev.isValid())
+	NqFd dev(eepromOpenOrReport());
+	if (!dev.valid())
 		return -1;
 
 	if (!eepromReadOrReport(dev.get(), offset, buf.get(), count))

@@ -9,8 +9,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "NqFd.h"
 #include "eeprom_device.h"
-#include "unique_fd.h"
 
 static void usage()
 {
@@ -27,8 +27,8 @@ int main(int argc, char **argv)
 	}
 
 	const char *name = argv[2];
-	UniqueFd out(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-	if (!out.isValid()) {
+	NqFd out(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+	if (!out.valid()) {
 		printf("error: couldn't open file: [%s]\n", name);
 		usage();
 		return -1;
@@ -40,8 +40,8 @@ int main(int argc, char **argv)
 		return -1;
 	}
 
-	UniqueFd dev(eepromOpenOrReport());
-	if (!dev.isValid())
+	NqFd dev(eepromOpenOrReport());
+	if (!dev.valid())
 		return -1;
 
 	printf("writing eeprom contents to output file ...\n");
@@ -61,7 +61,7 @@ int main(int argc, char **argv)
 		}
 	}
 
-	if (close(out.release()) != 0) {
+	if (out.release() != 0) {
 		printf("error: couldn't write file: [%s]\n", name);
 		return -1;
 	}

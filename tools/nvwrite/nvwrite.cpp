@@ -9,8 +9,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "NqFd.h"
 #include "eeprom_device.h"
-#include "unique_fd.h"
 
 static void usage()
 {
@@ -27,8 +27,8 @@ int main(int argc, char **argv)
 	}
 
 	const char *name = argv[2];
-	UniqueFd in(open(name, O_RDONLY | O_CLOEXEC));
-	if (!in.isValid()) {
+	NqFd in(open(name, O_RDONLY | O_CLOEXEC));
+	if (!in.valid()) {
 		printf("error: couldn't open file: [%s]\n", name);
 		usage();
 		return -1;
@@ -48,8 +48,8 @@ int main(int argc, char **argv)
 		return -1;
 	}
 
-	UniqueFd dev(eepromOpenOrReport());
-	if (!dev.isValid())
+	NqFd dev(eepromOpenOrReport());
+	if (!dev.valid())
 		return -1;
 
 	printf("writing file contents to eeprom ...\n");

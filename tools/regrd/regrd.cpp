@@ -6,11 +6,11 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "NqFd.h"
 #include "PhysWindow.h"
 #include "physaddr.h"
-#include "unique_fd.h"
 
-static UniqueFd us_fd;
+static NqFd us_fd;
 static volatile uint32_t *virt_addr;
 
 static void usage(const char *prog)
@@ -51,7 +51,7 @@ int main(int argc, char **argv)
 	}
 
 	us_fd.reset(openMemDevice());
-	if (!us_fd.isValid()) {
+	if (!us_fd.valid()) {
 		printf("could not open /dev/mem file.");
 		return -3;
 	}

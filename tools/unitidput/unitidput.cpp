@@ -7,9 +7,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "NqFd.h"
 #include "eeprom_contents.h"
 #include "eeprom_device.h"
-#include "unique_fd.h"
 
 static void usage(const char *prog)
 {
@@ -35,8 +35,8 @@ int main(int argc, char **argv)
 	memset(serial.get(), 0, kEepromSerialSize);
 	memcpy(serial.get(), argv[1], strnlen(argv[1], kEepromSerialSize));
 
-	UniqueFd dev(eepromOpenOrReport());
-	if (!dev.isValid())
+	NqFd dev(eepromOpenOrReport());
+	if (!dev.valid())
 		return -1;
 
 	ssize_t ret = eepromWrite(dev.get(), kEepromSerialOffset, serial.get(), kEepromSerialSize);

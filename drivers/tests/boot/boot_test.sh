@@ -3,7 +3,8 @@
 #   Boots the kernel image that fetch_kernel.sh put into KERNEL in qemu,
 #   with an initramfs of busybox, the kernel's own modules that KERNEL
 #   holds, the given modules, the ioctl helper CHARDEV and the check
-#   scripts of GUEST; the checks print one line each on the serial console.
+#   scripts of GUEST; the checks print one line each on the serial console,
+#   after the plan of how many there are, and verdict.sh judges them.
 #   Fails when qemu, busybox or the kernel image is missing.
 set -eu
 
@@ -68,7 +69,4 @@ cat "$out/console.log"
 [ "$status" -eq 124 ] && die "the test kernel did not power off within $limit s"
 [ "$status" -eq 0 ] || { cat "$out/qemu.log"; die "qemu failed ($status)"; }
 echo "boot test: $((end - begin)) s of wall time, $((end - start)) s of them in qemu"
-grep -q '^boot checks done: [0-9]* ok, 0 failed$' "$out/console.log" ||
-	die "checks failed or did not finish"
-grep -q '^FAIL' "$out/console.log" && die "checks failed"
-exit 0
+sh "$(dirname "$0")/verdict.sh" "$out/console.log"

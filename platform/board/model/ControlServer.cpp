@@ -37,15 +37,23 @@ bool ControlServer::listen(const std::string &path)
 	}
 	memcpy(addr.sun_path, path.c_str(), path.size() + 1);
 	listen_.reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-	if (!listen_.isValid())
+	if (!listen_.valid())
 		return false;
 	unlink(path.c_str());
-	if (bind(listen_.get(), reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) < 0 ||
-	    ::listen(listen_.get(), 8) < 0) {
-		fprintf(stderr, "boardmodeld: %s: %s\n", path.c_str(), strerror(errno));
+	/*
+	 * The socket is born with its final mode: a chmod after bind would
+	 * leave a moment in which anyone may connect.  The mask is the
+	 * process's, so this runs before any thread of ours starts.
+	 */
+	mode_t mask = umask(0117);
+	int bound = bind(listen_.get(), reinterpret_cast<sockaddr *>(&addr), sizeof(addr));
+	int err = errno;
+	umask(mask);
+	if (bound < 0 || ::listen(listen_.get(), 8) < 0) {
+		fprintf(stderr, "boardmodeld: %s: %s\n", path.c_str(),
+			strerror(bound < 0 ? err : errno));
 		return false;
 	}
-	chmod(path.c_str(), 0660);
 	path_ = path;
 	return true;
 }
@@ -54,7 +62,7 @@ bool ControlServer::start(pid_t owner)
 {
 	if (owner > 0) {
 		owner_.reset(static_cast<int>(syscall(SYS_pidfd_open, owner, 0)));
-		if (!owner_.isValid()) {
+		if (!owner_.valid()) {
 			fprintf(stderr, "boardmodeld: owner %d: %s\n", owner, strerror(errno));
 			return false;
 		}
@@ -93,7 +101,7 @@ void ControlServer::run()
 		pollfd fds[3] = { { wakeRead_.get(), POLLIN, 0 },
 				  { listen_.get(), POLLIN, 0 },
 				  { owner_.get(), POLLIN, 0 } };
-		int n = poll(fds, owner_.isValid() ? 3 : 2, -1);
+		int n = poll(fds, owner_.valid() ? 3 : 2, -1);
 		if (n < 0) {
 			if (errno == EINTR)
 				continue;
@@ -101,15 +109,15 @@ void ControlServer::run()
 		}
 		if (fds[0].revents)
 			return;
-		if (owner_.isValid() && fds[2].revents) {
+		if (owner_.valid() && fds[2].revents) {
 			/* The one who started us has ended: unmount and go. */
 			owner_.reset();
 			kill(getpid(), SIGTERM);
 			continue;
 		}
 		if (fds[1].revents & POLLIN) {
-			UniqueFd client(accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-			if (client.isValid())
+			NqFd client(accept4(listen_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+			if (client.valid())
 				serve(client.get());
 		}
 	}
@@ -129,15 +137,19 @@ void ControlServer::serve(int fd)
 		line.append(buf, n);
 	}
 	line = line.substr(0, line.find('\n'));
-	std::string reply;
-	{
+	/* The model ends as on SIGTERM: unmounted, socket removed. */
+	bool stop = line == "stop";
+	std::string reply = "ok\n";
+	if (!stop) {
 		std::lock_guard<std::mutex> hold(lock_);
 		reply = model_.control(line);
 	}
 	for (size_t done = 0; done < reply.size();) {
 		ssize_t n = send(fd, reply.data() + done, reply.size() - done, MSG_NOSIGNAL);
 		if (n <= 0)
-			return;
+			break;
 		done += n;
 	}
+	if (stop)
+		kill(getpid(), SIGTERM);
 }

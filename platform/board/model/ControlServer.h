@@ -1,7 +1,8 @@
 /*
  * The model's control socket: one command line per connection, answered
- * with the model's reply.  It also watches the process that started the
- * model, so that the model ends (and unmounts) when its owner has gone.
+ * with the model's reply; "stop" ends the model.  It also watches the
+ * process that started the model, so that the model ends (and unmounts)
+ * when its owner has gone.
  */
 #ifndef BOARD_CONTROL_SERVER_H
 #define BOARD_CONTROL_SERVER_H
@@ -13,7 +14,7 @@
 #include <thread>
 
 #include "BoardModel.h"
-#include "unique_fd.h"
+#include "NqFd.h"
 
 class ControlServer
 {
@@ -24,6 +25,7 @@ public:
 	ControlServer(const ControlServer &) = delete;
 	ControlServer &operator=(const ControlServer &) = delete;
 
+	/* The socket, mode 0660 from its creation; before any thread starts. */
 	bool listen(const std::string &path);
 	/* `owner` 0: nobody to watch.  At its end the process gets SIGTERM. */
 	bool start(pid_t owner);
@@ -36,10 +38,10 @@ private:
 	BoardModel &model_;
 	std::mutex &lock_;
 	std::string path_;
-	UniqueFd listen_;
-	UniqueFd owner_;
-	UniqueFd wakeRead_;
-	UniqueFd wakeWrite_;
+	NqFd listen_;
+	NqFd owner_;
+	NqFd wakeRead_;
+	NqFd wakeWrite_;
 	std::thread thread_;
 };
 

@@ -4,8 +4,11 @@
  *
  *   boardmodeld [--foreground] [--owner PID] ROOT
  *   boardmodeld --control ROOT WORD...
+ *   boardmodeld --stop ROOT
  *
- * Without --foreground it returns once the file system is mounted.
+ * Without --foreground it returns once the file system is mounted.  --stop
+ * ends the model of ROOT: status 0 once it has ended (or none ran), 3 when
+ * it had to be killed and its mount is left to the caller, 1 otherwise.
  */
 #include <errno.h>
 #include <fcntl.h>
@@ -24,21 +27,24 @@
 #include "BoardModel.h"
 #include "ControlClient.h"
 #include "ControlServer.h"
+#include "ModelStop.h"
+#include "NqFd.h"
 #include "SysFs.h"
-#include "unique_fd.h"
 
 namespace
 {
 
 const char kRunDir[] = "/var/run";
 const char kSocket[] = "/var/run/board-model.sock";
-const char kPidFile[] = "/var/run/board-model.pid";
 const char kKernelLog[] = "/var/log/kern.log";
+/* How long a model has to end by itself before it is killed. */
+const int kStopWaitMs = 5000;
 
 int usage()
 {
 	fprintf(stderr, "usage: boardmodeld [--foreground] [--owner PID] ROOT\n"
-			"       boardmodeld --control ROOT WORD...\n");
+			"       boardmodeld --control ROOT WORD...\n"
+			"       boardmodeld --stop ROOT\n");
 	return 2;
 }
 
@@ -60,14 +66,16 @@ int control(const std::string &root, const std::vector<std::string> &words)
 	return ok ? 0 : 1;
 }
 
-bool writePidFile(const std::string &path)
+int stop(const std::string &root)
 {
-	UniqueFd fd(
-		open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
-	if (!fd.isValid())
-		return false;
-	std::string text = std::to_string(getpid()) + "\n";
-	return write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+	switch (stopModel(root + kSocket, kStopWaitMs)) {
+	case ModelStop::Stopped:
+		return 0;
+	case ModelStop::Killed:
+		return 3;
+	default:
+		return 1;
+	}
 }
 
 int serve(const std::string &root, bool foreground, pid_t owner)
@@ -78,8 +86,8 @@ int serve(const std::string &root, bool foreground, pid_t owner)
 		return 1;
 	}
 	std::string sys = root + "/sys";
-	UniqueFd under(open(sys.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-	if (!under.isValid()) {
+	NqFd under(open(sys.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+	if (!under.valid()) {
 		fprintf(stderr, "boardmodeld: %s: %s\n", sys.c_str(), strerror(errno));
 		return 1;
 	}
@@ -110,12 +118,10 @@ int serve(const std::string &root, bool foreground, pid_t owner)
 	int status = 1;
 	if (fuse_daemonize(foreground) == 0 &&
 	    fuse_set_signal_handlers(fuse_get_session(fs)) == 0) {
-		writePidFile(root + kPidFile);
 		if (server.start(owner))
 			status = fuse_loop(fs) < 0 ? 1 : 0;
 		server.stop();
 		fuse_remove_signal_handlers(fuse_get_session(fs));
-		unlink((root + kPidFile).c_str());
 	}
 	fuse_unmount(fs);
 	fuse_destroy(fs);
@@ -136,6 +142,14 @@ int main(int argc, char **argv)
 			return 1;
 		}
 		return control(real, std::vector<std::string>(argv + 3, argv + argc));
+	}
+	if (argc == 3 && strcmp(argv[1], "--stop") == 0) {
+		char real[PATH_MAX];
+		if (!realpath(argv[2], real)) {
+			perror(argv[2]);
+			return 1;
+		}
+		return stop(real);
 	}
 	for (; i < argc && argv[i][0] == '-'; i++) {
 		if (strcmp(argv[i], "--foreground") == 0) {

@@ -110,7 +110,6 @@ bool Appliance::start()
 	if (unshare_ == 0) {
 		setenv("ZOL_ROOT", root_.c_str(), 1);
 		setenv("ALSA_CONFIG_PATH", (root_ + "/etc/asound.conf").c_str(), 1);
-		setenv("BUILD_DIR", ZOL_BINARY_DIR, 1);
 		unsetenv("ZOL_HTTP_PORT");
 		int out = open((root_ + "/var/log/ctrld.out").c_str(),
 			       O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -120,10 +119,10 @@ bool Appliance::start()
 		dup2(in, 0);
 		dup2(out, 1);
 		dup2(out, 2);
-		std::string demo = std::string(ZOL_SOURCE_DIR) + "/scripts/demo";
+		std::string appliance = std::string(ZOL_SOURCE_DIR) + "/platform/board/appliance";
 		execl("/usr/bin/unshare", "unshare", "--ipc", "--pid", "--mount", "--propagation",
-		      "private", "--kill-child", "--", demo.c_str(), "--appliance", root_.c_str(),
-		      (char *)nullptr);
+		      "private", "--kill-child", "--", appliance.c_str(), root_.c_str(),
+		      ZOL_BINARY_DIR, (char *)nullptr);
 		_exit(127);
 	}
 

@@ -1,5 +1,6 @@
 /*
- * The whole appliance as scripts/demo runs it: ctrld and the real media
+ * The whole appliance started as scripts/demo starts it, through
+ * platform/board/appliance: the board model, ctrld and the real media
  * daemon in a PID namespace of their own on a board tree of their own.  The
  * test binary runs in fresh network, IPC and mount namespaces (nsrun), so
  * port 80, the media ports and the device's queue ids are the test's.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,8 @@ protected:
 	{
 		if (!WebCtrld::isolated())
 			GTEST_SKIP() << "needs fresh namespaces: run under platform/testing/nsrun";
+		/* ctl and stop run this build's model */
+		setenv("BUILD_DIR", ZOL_BINARY_DIR, 1);
 		ASSERT_EQ(0, run({ kScript, "start", ctrld.host(""), ZOL_BINARY_DIR }))
 			<< "the board model did not start (is there a /dev/fuse?)";
 		modelUp_ = true;

@@ -9,7 +9,7 @@ pass() {
 
 fail() {
 	failed=$((failed + 1))
-	echo "FAIL: $1"
+	echo "not ok: $1"
 }
 
 # expect NAME ACTUAL EXPECTED

@@ -303,7 +303,9 @@ for dump in "dump mib:1:1:1" "dump mib 1:1:2:2" "dump mib 2:2:1:3"; do
 	expect "$cmd: header" "$(head -n 1 /tmp/out |
 		sed 's/^Port \([0-9]\) MIB count @ [0-9]*-[0-9]*-20[0-9][0-9] [0-9]*:[0-9]*:[0-9]*$/\1/')" "$port"
 	tail -n +2 /tmp/out >/tmp/mib
-	mib_table "$port" "${rest%%:*}" "${rest#*:}" | expect_text "$cmd: totals" /tmp/mib
+	# not through a pipe: a check in a subshell would not be counted
+	mib_table "$port" "${rest%%:*}" "${rest#*:}" >/tmp/mib_want
+	expect_text "$cmd: totals" /tmp/mib </tmp/mib_want
 done
 
 smi_expect "dump mib of port 5 is refused" "dump mib 5" <<'END'

@@ -9,15 +9,19 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -67,6 +71,61 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
 	return true;
 }
 
+void writeFile(const std::string &path, const std::string &text)
+{
+	std::ofstream(path) << text;
+}
+
+/* A child of ours that is not the model: it sleeps until it is killed. */
+pid_t stranger()
+{
+	pid_t pid = fork();
+	if (pid == 0) {
+		execl("/bin/sleep", "sleep", "600", (char *)nullptr);
+		_exit(127);
+	}
+	return pid;
+}
+
+/* A child that answers "ok" on the tree's control socket, as if it were the model. */
+pid_t strangerOnSocket(const std::string &path)
+{
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	sockaddr_un addr = {};
+	addr.sun_family = AF_UNIX;
+	if (fd < 0 || path.size() >= sizeof(addr.sun_path))
+		return -1;
+	memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+	if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) < 0 || listen(fd, 8) < 0) {
+		close(fd);
+		return -1;
+	}
+	pid_t pid = fork();
+	if (pid == 0) {
+		for (;;) {
+			int client = accept(fd, nullptr, nullptr);
+			char buf[256];
+			if (client >= 0 && read(client, buf, sizeof(buf)) >= 0 &&
+			    write(client, "ok\n", 3) == 3)
+				close(client);
+		}
+	}
+	close(fd);
+	return pid;
+}
+
+/* Not ended, and not a zombie: our own child that nobody has killed. */
+bool running(pid_t pid)
+{
+	return waitpid(pid, nullptr, WNOHANG) == 0;
+}
+
+void end(pid_t pid)
+{
+	kill(pid, SIGKILL);
+	waitpid(pid, nullptr, 0);
+}
+
 bool isolated()
 {
 	/* nsrun's fresh network namespace has the loopback interface only */
@@ -86,6 +145,9 @@ protected:
 		root_ = tmpl;
 		ASSERT_EQ(0, run({ "/bin/sh", ZOL_SOURCE_DIR "/platform/board/mkboard", root_,
 				   ZOL_BINARY_DIR }));
+		ASSERT_EQ(0, run({ "/bin/mkdir", "-p", root_ + "/var/run" }));
+		/* ctl and stop run this build's model */
+		setenv("BUILD_DIR", ZOL_BINARY_DIR, 1);
 	}
 
 	void TearDown() override
@@ -244,6 +306,49 @@ TEST_F(MountedBoard, WithoutFuseStartSaysSo)
 	}
 	EXPECT_NE(std::string::npos, text.find("no /dev/fuse")) << text;
 	EXPECT_FALSE(mounted());
+}
+
+/* A process id kept in the tree may belong to anyone by the time it is read. */
+TEST_F(MountedBoard, StopSignalsOnlyTheModel)
+{
+	for (bool model : { false, true }) {
+		SCOPED_TRACE(model ? "with a model" : "without a model");
+		if (model) {
+			ASSERT_TRUE(start());
+		}
+		pid_t other = stranger();
+		ASSERT_GT(other, 0);
+		writeFile(root_ + "/var/run/board-model.pid", std::to_string(other) + "\n");
+		EXPECT_EQ(0, run({ kScript, "stop", root_ }));
+		EXPECT_FALSE(mounted());
+		EXPECT_TRUE(running(other));
+		end(other);
+	}
+}
+
+TEST_F(MountedBoard, StopLeavesAStrangerOnTheSocketAlone)
+{
+	pid_t other = strangerOnSocket(root_ + "/var/run/board-model.sock");
+	ASSERT_GT(other, 0);
+	EXPECT_EQ(1, run({ kScript, "stop", root_ }));
+	EXPECT_TRUE(running(other));
+	end(other);
+}
+
+/* Programs run from the build, never from a path that the tree names. */
+TEST_F(MountedBoard, RunsOnlyTheBuildsModel)
+{
+	std::string planted = root_ + "/planted";
+	std::string ran = root_ + "/planted.ran";
+	writeFile(planted, "#!/bin/sh\n: >" + ran + "\n");
+	ASSERT_EQ(0, chmod(planted.c_str(), 0755));
+	ASSERT_TRUE(start());
+	writeFile(root_ + "/var/run/board-model.bin", planted + "\n");
+
+	EXPECT_EQ(0, run({ kScript, "ctl", root_, "status" }));
+	EXPECT_EQ(0, run({ kScript, "stop", root_ }));
+	EXPECT_FALSE(mounted());
+	EXPECT_FALSE(std::filesystem::exists(ran));
 }
 
 } /* namespace */
