@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -199,6 +200,11 @@ struct DeclaredCase {
 	Size bmp;
 };
 
+void PrintTo(const DeclaredCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class MediaJpegBoundsDeclared : public MediaJpegBounds,
 				public ::testing::WithParamInterface<DeclaredCase>
 {
@@ -265,6 +271,11 @@ struct BmpCase {
 	uint32_t dataOffset;
 	bool accepted;
 };
+
+void PrintTo(const BmpCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class MediaJpegBoundsBmp : public MediaJpegBounds, public ::testing::WithParamInterface<BmpCase>
 {
