@@ -1,15 +1,18 @@
 #include "bmp_file.h"
 
-#include <algorithm>
-#include <cstring>
+#include <new>
 
 namespace
 {
 
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
-/* The largest side of a JPEG picture. */
-constexpr int64_t kMaxSide = 65500;
+/*
+ * The pixels start after the headers; other writers put the largest
+ * information header (124 bytes) and a colour table there, never more than
+ * a few KiB.  Further is no picture, only a stream to be read for nothing.
+ */
+constexpr uint32_t kMaxDataOffset = 65536;
 
 uint32_t get16(const uint8_t *p)
 {
@@ -45,12 +48,34 @@ bool skip(FILE *in, uint32_t bytes)
 	return true;
 }
 
+/* One stored row, the longest the bound allows. */
+constexpr size_t kMaxStored = (BmpFile::kMaxSide * 3 + 3) & ~3u;
+
 } // namespace
+
+void BmpFile::clear()
+{
+	width_ = height_ = 0;
+	rgb_.reset();
+}
+
+bool BmpFile::allocate(uint64_t width, uint64_t height)
+{
+	clear();
+	if (!fits(width, height))
+		return false;
+	/* At most 48 MiB: a size_t of the board holds it. */
+	rgb_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(width * 3 * height)]);
+	if (!rgb_)
+		return false;
+	width_ = static_cast<uint32_t>(width);
+	height_ = static_cast<uint32_t>(height);
+	return true;
+}
 
 bool BmpFile::read(FILE *in)
 {
-	width = height = 0;
-	rgb.clear();
+	clear();
 
 	uint8_t head[kFileHeaderSize + kInfoHeaderSize];
 	if (fread(head, 1, sizeof(head), in) != sizeof(head))
@@ -65,44 +90,39 @@ bool BmpFile::read(FILE *in)
 		return false;
 	const bool topDown = h < 0;
 	const int64_t rows = topDown ? -h : h;
-	if (w < 1 || w > kMaxSide || rows < 1 || rows > kMaxSide)
+	if (w < 1 || rows < 1 || !fits(static_cast<uint64_t>(w), static_cast<uint64_t>(rows)))
 		return false;
-	if (dataOffset < sizeof(head) || !skip(in, dataOffset - sizeof(head)))
+	if (dataOffset < sizeof(head) || dataOffset > kMaxDataOffset ||
+	    !skip(in, dataOffset - static_cast<uint32_t>(sizeof(head))))
 		return false;
 
-	const uint32_t stored = rowBytes(static_cast<uint32_t>(w));
-	const size_t line = static_cast<size_t>(w) * 3;
-	std::vector<uint8_t> row(stored);
-	std::vector<uint8_t> pixels;
-	/* Grows with what the file really holds, never with what it claims. */
-	for (int64_t r = 0; r < rows; r++) {
-		if (fread(row.data(), 1, stored, in) != stored)
+	const size_t stored = static_cast<size_t>(rowBytes(static_cast<uint64_t>(w)));
+	uint8_t buf[kMaxStored];
+	if (!allocate(static_cast<uint64_t>(w), static_cast<uint64_t>(rows)))
+		return false;
+	const size_t line = lineBytes();
+	for (uint32_t r = 0; r < height_; r++) {
+		if (fread(buf, 1, stored, in) != stored) {
+			clear();
 			return false;
-		size_t at = pixels.size();
-		pixels.resize(at + line);
+		}
+		uint8_t *dst = row(topDown ? r : height_ - 1 - r);
 		for (size_t x = 0; x < line; x += 3) {
-			pixels[at + x] = row[x + 2];
-			pixels[at + x + 1] = row[x + 1];
-			pixels[at + x + 2] = row[x];
+			dst[x] = buf[x + 2];
+			dst[x + 1] = buf[x + 1];
+			dst[x + 2] = buf[x];
 		}
 	}
-	if (!topDown) {
-		for (int64_t top = 0, bottom = rows - 1; top < bottom; top++, bottom--)
-			std::swap_ranges(pixels.begin() + top * line,
-					 pixels.begin() + (top + 1) * line,
-					 pixels.begin() + bottom * line);
-	}
-
-	width = static_cast<uint32_t>(w);
-	height = static_cast<uint32_t>(rows);
-	rgb.swap(pixels);
 	return true;
 }
 
 bool BmpFile::write(FILE *out) const
 {
-	const uint32_t stored = rowBytes(width);
-	const uint32_t imageSize = stored * height;
+	if (!rgb_)
+		return false;
+	/* Within the bound: at most 12 KiB a row, 48 MiB in all. */
+	const uint32_t stored = static_cast<uint32_t>(rowBytes(width_));
+	const uint32_t imageSize = stored * height_;
 	uint8_t head[kFileHeaderSize + kInfoHeaderSize] = {};
 	uint8_t *info = head + kFileHeaderSize;
 
@@ -111,24 +131,24 @@ bool BmpFile::write(FILE *out) const
 	put32(head + 2, kFileHeaderSize + kInfoHeaderSize + imageSize);
 	put32(head + 10, kFileHeaderSize + kInfoHeaderSize);
 	put32(info, kInfoHeaderSize);
-	put32(info + 4, width);
-	put32(info + 8, height);
+	put32(info + 4, width_);
+	put32(info + 8, height_);
 	put16(info + 12, 1);
 	put16(info + 14, 24);
 	put32(info + 20, imageSize);
 	if (fwrite(head, 1, sizeof(head), out) != sizeof(head))
 		return false;
 
-	const size_t line = static_cast<size_t>(width) * 3;
-	std::vector<uint8_t> row(stored, 0);
-	for (uint32_t r = height; r-- > 0;) {
-		const uint8_t *src = rgb.data() + static_cast<size_t>(r) * line;
+	const size_t line = lineBytes();
+	uint8_t buf[kMaxStored] = {};
+	for (uint32_t r = height_; r-- > 0;) {
+		const uint8_t *src = row(r);
 		for (size_t x = 0; x < line; x += 3) {
-			row[x] = src[x + 2];
-			row[x + 1] = src[x + 1];
-			row[x + 2] = src[x];
+			buf[x] = src[x + 2];
+			buf[x + 1] = src[x + 1];
+			buf[x + 2] = src[x];
 		}
-		if (fwrite(row.data(), 1, stored, out) != stored)
+		if (fwrite(buf, 1, stored, out) != stored)
 			return false;
 	}
 	return true;

@@ -29,7 +29,10 @@ void leaveLibrary(j_common_ptr cinfo)
 
 /*
  * No object with a destructor lives in the frames that a jump crosses: the
- * picture belongs to the caller and is reached through a pointer.
+ * picture belongs to the caller and is reached through a pointer.  Both the
+ * picture in the file and the picture decoded from it are held to the
+ * bound before anything the size of either is allocated; libjpeg's own
+ * buffers grow with the first.
  */
 bool decodeScaled(FILE *in, unsigned int scale, BmpFile *picture)
 {
@@ -47,14 +50,23 @@ bool decodeScaled(FILE *in, unsigned int scale, BmpFile *picture)
 	cinfo.scale_num = scale;
 	cinfo.scale_denom = 8;
 	cinfo.out_color_space = JCS_RGB;
+	if (!BmpFile::fits(cinfo.image_width, cinfo.image_height)) {
+		jpeg_destroy_decompress(&cinfo);
+		return false;
+	}
+	jpeg_calc_output_dimensions(&cinfo);
+	if (!picture->allocate(cinfo.output_width, cinfo.output_height)) {
+		jpeg_destroy_decompress(&cinfo);
+		return false;
+	}
 	jpeg_start_decompress(&cinfo);
-
-	picture->width = cinfo.output_width;
-	picture->height = cinfo.output_height;
-	const size_t line = static_cast<size_t>(cinfo.output_width) * 3;
-	picture->rgb.resize(line * cinfo.output_height);
+	/* Rows hold three samples a pixel, whatever colours the file had. */
+	if (cinfo.output_components != 3) {
+		jpeg_destroy_decompress(&cinfo);
+		return false;
+	}
 	while (cinfo.output_scanline < cinfo.output_height) {
-		JSAMPROW row = picture->rgb.data() + cinfo.output_scanline * line;
+		JSAMPROW row = picture->row(cinfo.output_scanline);
 		jpeg_read_scanlines(&cinfo, &row, 1);
 	}
 	jpeg_finish_decompress(&cinfo);
@@ -74,17 +86,15 @@ bool encodeDefault(const BmpFile *picture, FILE *out)
 		return false;
 	}
 	jpeg_stdio_dest(&cinfo, out);
-	cinfo.image_width = picture->width;
-	cinfo.image_height = picture->height;
+	cinfo.image_width = picture->width();
+	cinfo.image_height = picture->height();
 	cinfo.input_components = 3;
 	cinfo.in_color_space = JCS_RGB;
 	jpeg_set_defaults(&cinfo);
 	jpeg_start_compress(&cinfo, TRUE);
 
-	const size_t line = static_cast<size_t>(picture->width) * 3;
 	while (cinfo.next_scanline < cinfo.image_height) {
-		JSAMPROW row =
-			const_cast<JSAMPROW>(picture->rgb.data() + cinfo.next_scanline * line);
+		JSAMPROW row = const_cast<JSAMPROW>(picture->row(cinfo.next_scanline));
 		jpeg_write_scanlines(&cinfo, &row, 1);
 	}
 	jpeg_finish_compress(&cinfo);

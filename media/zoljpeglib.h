@@ -30,8 +30,9 @@ int jpeg_enc_420SP(unsigned char *work, unsigned char *frame, int width, int hei
 /*
  * Decodes the JPEG read from the stream, scaled by scale/8 (1 to 16), into
  * the 24-bit BMP "/mnt/zol/snapshots/420sp<number>.bmp".  Returns 1 when
- * the file was written, 0 when the picture cannot be decoded or the file
- * cannot be created or written.
+ * the file was written, 0 when the picture cannot be decoded, when it or
+ * its scaled size is more than 4096 pixels a side, or when the file cannot
+ * be created or written.
  */
 int jpeg_dec_bmp(FILE *jpeg, unsigned short scale, unsigned short number);
 
@@ -39,7 +40,8 @@ int jpeg_dec_bmp(FILE *jpeg, unsigned short scale, unsigned short number);
  * Reads a 24-bit BMP from the stream and writes it, same size, with the
  * library's default settings (quality 75) to the slot file
  * "/mnt/zol/snapshots/slot<slot>.jpg".  Returns 1 when the file was
- * written, 0 when the BMP cannot be read or the file cannot be created.
+ * written, 0 when the BMP cannot be read, is more than 4096 pixels a side,
+ * or the file cannot be created.
  */
 int jpeg_scale(FILE *bmp, unsigned short slot);
 

@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -32,12 +34,23 @@ std::vector<unsigned char> work;
 std::vector<unsigned char> lumaPlane, cbPlane, crPlane;
 std::string oursPath, barePath;
 
-int expand(int v, int low, int span, int centre)
+/*
+ * Full-range levels of the 256 video-range ones, from the definition in
+ * floating point: luma spans 219 levels above 16, chroma 224 about 128;
+ * the distance from black or from the centre is rounded half away from
+ * zero, then held within 0..255.
+ */
+unsigned char fullRange[2][256];
+enum { kLuma, kChroma };
+
+void makeRangeTables()
 {
-	int n = (v - low) * 255;
-	int r = n >= 0 ? (2 * n + span) / (2 * span) : -((-2 * n + span) / (2 * span));
-	r += centre;
-	return r < 0 ? 0 : r > 255 ? 255 : r;
+	for (int v = 0; v < 256; v++) {
+		double luma = std::round((v - 16) * 255.0 / 219.0);
+		double chroma = 128 + std::round((v - 128) * 255.0 / 224.0);
+		fullRange[kLuma][v] = (unsigned char)std::clamp(luma, 0.0, 255.0);
+		fullRange[kChroma][v] = (unsigned char)std::clamp(chroma, 0.0, 255.0);
+	}
 }
 
 /* A picture with edges and texture, in video range, and its ready planes. */
@@ -55,6 +68,7 @@ void makePicture()
 		}
 	}
 
+	makeRangeTables();
 	const size_t cw = kWidth / 2;
 	lumaPlane.resize(kPaddedHeight * kWidth);
 	cbPlane.resize(kPaddedHeight / 2 * cw);
@@ -63,16 +77,14 @@ void makePicture()
 		size_t sy = y < (size_t)kHeight ? y : kHeight - 1;
 		const unsigned char *line = &frame[sy * kWidth * 2];
 		for (size_t x = 0; x < (size_t)kWidth; x++)
-			lumaPlane[y * kWidth + x] = (unsigned char)expand(line[2 * x], 16, 219, 0);
+			lumaPlane[y * kWidth + x] = fullRange[kLuma][line[2 * x]];
 		if (y % 2)
 			continue;
 		size_t cy = y < (size_t)kHeight ? y : (kHeight - 1) / 2 * 2;
 		const unsigned char *chroma = &frame[cy * kWidth * 2];
 		for (size_t x = 0; x < cw; x++) {
-			cbPlane[y / 2 * cw + x] =
-				(unsigned char)expand(chroma[4 * x + 1], 128, 224, 128);
-			crPlane[y / 2 * cw + x] =
-				(unsigned char)expand(chroma[4 * x + 3], 128, 224, 128);
+			cbPlane[y / 2 * cw + x] = fullRange[kChroma][chroma[4 * x + 1]];
+			crPlane[y / 2 * cw + x] = fullRange[kChroma][chroma[4 * x + 3]];
 		}
 	}
 }

@@ -1,8 +1,8 @@
 /* The JPEG conversion unit, decoded again with the real libjpeg. */
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,15 +41,45 @@ unsigned int quality90(unsigned int base)
 	return scaledTable(base, 90);
 }
 
-/* A video-range sample as the full-range file must show it. */
+/*
+ * Video-range levels (luma 16 to 235, chroma 16 to 240 about 128) and the
+ * full-range levels that the file must show for them, worked out by hand:
+ * luma (v - 16) x 255 / 219 and chroma 128 + (v - 128) x 255 / 224, to the
+ * nearest level, held within 0 to 255.  Chroma 16 comes to 0.5, so either
+ * neighbour is right; every check allows one level.
+ */
+struct Known {
+	int video;
+	int full;
+};
+const Known kLumaLevels[] = { { 0, 0 },	    { 16, 0 },	  { 60, 51 },  { 126, 128 },
+			      { 180, 191 }, { 235, 255 }, { 255, 255 } };
+const Known kChromaLevels[] = { { 0, 0 },     { 16, 0 },    { 70, 62 },	  { 90, 85 },  { 128, 128 },
+				{ 160, 164 }, { 200, 210 }, { 240, 255 }, { 255, 255 } };
+
+/*
+ * The full-range luma of any level: between two known levels the
+ * expansion is a straight line, good to a level or so.
+ */
 int fullLuma(int v)
 {
-	return std::clamp(static_cast<int>(std::lround((v - 16) * 255.0 / 219.0)), 0, 255);
+	for (size_t i = 1; i < std::size(kLumaLevels); i++) {
+		const Known &lo = kLumaLevels[i - 1], &hi = kLumaLevels[i];
+		if (v <= hi.video)
+			return lo.full +
+			       (v - lo.video) * (hi.full - lo.full) / (hi.video - lo.video);
+	}
+	return 255;
 }
 
+/* The full-range chroma of a known level; the tests use no other. */
 int fullChroma(int v)
 {
-	return std::clamp(static_cast<int>(std::lround(128 + (v - 128) * 255.0 / 224.0)), 0, 255);
+	for (const Known &k : kChromaLevels)
+		if (k.video == v)
+			return k.full;
+	ADD_FAILURE() << "chroma level " << v << " is not in the table";
+	return -1;
 }
 
 struct Decoded {
@@ -312,9 +342,21 @@ TEST_F(MediaJpeg, VideoRangeIsExpandedToFullRange)
 	struct Level {
 		int y, cb, cr;
 	};
-	for (Level in : { Level{ 16, 128, 128 }, Level{ 235, 128, 128 }, Level{ 126, 16, 240 },
-			  Level{ 126, 240, 16 }, Level{ 0, 0, 255 }, Level{ 255, 255, 0 } }) {
-		Level out = { fullLuma(in.y), fullChroma(in.cb), fullChroma(in.cr) };
+	/* Each output level straight from the table above. */
+	const struct {
+		Level in, out;
+	} cases[] = {
+		{ { 16, 128, 128 }, { 0, 128, 128 } },	  /* video black */
+		{ { 235, 128, 128 }, { 255, 128, 128 } }, /* video white */
+		{ { 126, 16, 240 }, { 128, 0, 255 } },	  /* chroma extremes */
+		{ { 126, 240, 16 }, { 128, 255, 0 } },
+		{ { 60, 70, 200 }, { 51, 62, 210 } }, /* levels between */
+		{ { 180, 90, 160 }, { 191, 85, 164 } },
+		{ { 0, 0, 255 }, { 0, 0, 255 } }, /* beyond video range: held */
+		{ { 255, 255, 0 }, { 255, 255, 0 } },
+	};
+	for (const auto &c : cases) {
+		const Level in = c.in, out = c.out;
 		const int chroma[2][2] = { { in.cb, in.cr }, { in.cb, in.cr } };
 		std::vector<unsigned char> packed = packedFrame(
 			w, h, [](int) { return 0; }, chroma);
@@ -342,8 +384,6 @@ TEST_F(MediaJpeg, VideoRangeIsExpandedToFullRange)
 		EXPECT_NEAR(d.at(10, 10, 1), out.cb, 1) << "semi-planar Cb " << in.cb;
 		EXPECT_NEAR(d.at(10, 10, 2), out.cr, 1) << "semi-planar Cr " << in.cr;
 	}
-	EXPECT_EQ(fullLuma(16), 0);
-	EXPECT_EQ(fullLuma(235), 255);
 }
 
 /* The BMP conversions write under the board root: a private one per case. */
