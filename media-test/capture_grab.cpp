@@ -7,23 +7,13 @@
 #include "video/video_output.h"
 
 #include "avpipe_test.h"
-
-#include <string.h>
+#include "common/snapshot_grab.h"
 
 OMX_ERRORTYPE KIV_ClientProcessPipeCmdFBD(IL_CLIENT_COMP_PRIVATE *thisComp,
 					  IL_CLIENT_PIPE_MSG *pipeMsg)
 {
-	if (gAdminCmd.load() == ZOLCMD_SNAPSHOT) {
-		const OMX_BUFFERHEADERTYPE *header = pipeMsg->pbufHeader;
-		size_t n = header->nFilledLen;
-		if (n > sizeof(gSnapbuff))
-			n = sizeof(gSnapbuff);
-		memcpy(gSnapbuff, header->pBuffer, n);
-		/* Only the snapshot is taken back: a stop stored meanwhile stays. */
-		int expected = ZOLCMD_SNAPSHOT;
-		gAdminCmd.compare_exchange_strong(expected, -1);
+	if (SnapshotGrabFrame(gAdminCmd, pipeMsg->pbufHeader, gSnapbuff, sizeof(gSnapbuff)))
 		semp_post(gSnapshotZolSem);
-	}
 	return IL_ClientProcessPipeCmdFBD(thisComp, pipeMsg);
 }
 

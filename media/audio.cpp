@@ -5,20 +5,14 @@
  * pipes; the thread makes every component call.
  */
 #include "audio.h"
-#include "aenc_pipes.h"
-#include "aenc_start.h"
+#include "common/aenc_run.h"
 #include "video/ilclient.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sched.h>
-#include <sys/select.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "nqPath.h"
@@ -47,6 +41,43 @@ OMX_U32 getLe32(const OMX_U8 *at)
 {
 	return static_cast<OMX_U32>(at[0]) | static_cast<OMX_U32>(at[1]) << 8 |
 	       static_cast<OMX_U32>(at[2]) << 16 | static_cast<OMX_U32>(at[3]) << 24;
+}
+
+/* The video thread creates or frees its component handles: no component call meanwhile. */
+void waitOutHandleRegion()
+{
+	while (gIsVideoInOmxHandleFreeRegion.load())
+		sched_yield();
+}
+
+/* A pending source switch reopens the capture device; false when that fails. */
+bool switchSource()
+{
+	if (!AudioSwitchBegin())
+		return true;
+	gAudioARGS.audio_type = gAudioSource.load();
+	if (ConfigureAudioDriver(gAudioARGS.channels, gAudioARGS.samplerate, 1024,
+				 gAudioARGS.audio_type) != OMX_ErrorNone) {
+		puts("Audio driver configuration/change ***failed*** ");
+		return false;
+	}
+	printf("Audio driver configuration changed. Source: %d \n", gAudioARGS.audio_type);
+	if (gAudioStateZolSem)
+		semp_post(gAudioStateZolSem);
+	return true;
+}
+
+/* A buffer that comes back still stamped was returned without new data. */
+void checkStamp(const OMX_BUFFERHEADERTYPE *out)
+{
+	if (out->nAllocLen >= 4 && getLe32(out->pBuffer) == kStamp)
+		fputs("coffee stain: 2\n", stderr);
+}
+
+void stamp(OMX_BUFFERHEADERTYPE *out)
+{
+	if (out->nAllocLen >= 4)
+		putLe32(out->pBuffer, kStamp);
 }
 
 } // namespace
@@ -84,158 +115,25 @@ void *OMX_Audio_Encode(void *args)
 					      taskArgs->format };
 	const AENC_StartSteps steps = { "Component transitioned from Idle to Executex",
 					ConfigureAudioDriver, taskArgs->audio_type };
-	OMX_ERRORTYPE err = OMX_ErrorNone;
+	const AENC_LoopSteps loop = {
+		&gZolStreamAudio, waitOutHandleRegion, switchSource, checkStamp, stamp, nullptr
+	};
 	AENC_Client *client = nullptr;
-	OMX_U32 i;
 
 	port_sem = new semp_t;
 	semp_init(port_sem, 0);
 	state_sem = new semp_t;
 	semp_init(state_sem, 0);
 
+	/* Steps 1 to 10, and step 11 when a component handle was had. */
 	client = static_cast<AENC_Client *>(calloc(1, sizeof(AENC_Client)));
-	if (!client) {
-		err = OMX_ErrorInsufficientResources;
-		goto end;
-	}
-	switch (AENC_StartEncoder(client, settings, steps, &err)) {
-	case AENC_StartResult::End:
-		goto end;
-	case AENC_StartResult::FreeHandle:
-		goto freeHandle;
-	case AENC_StartResult::Teardown:
-		goto teardown;
-	case AENC_StartResult::Running:
-		break;
-	}
-
-	/* Step 9: the main loop. */
-	while (err == OMX_ErrorNone && client->eState != OMX_StateIdle) {
-		while (gIsVideoInOmxHandleFreeRegion.load())
-			sched_yield();
-
-		fd_set readable;
-		FD_ZERO(&readable);
-		FD_SET(client->OpBuf_Pipe[0], &readable);
-		FD_SET(client->IpBuf_Pipe[0], &readable);
-		FD_SET(client->Event_Pipe[0], &readable);
-		int top = client->OpBuf_Pipe[0];
-		if (client->IpBuf_Pipe[0] > top)
-			top = client->IpBuf_Pipe[0];
-		if (client->Event_Pipe[0] > top)
-			top = client->Event_Pipe[0];
-		int ready = select(top + 1, &readable, nullptr, nullptr, nullptr);
-		if (ready < 0) {
-			if (errno == EINTR)
-				continue;
-			err = OMX_ErrorUndefined;
-			break;
-		}
-
-		if (FD_ISSET(client->Event_Pipe[0], &readable)) {
-			long code = AENC_PipeReadEvent(client->Event_Pipe[0]);
-			if (code == AENC_EVENT_END) {
-				printf("\nEnd of (audio) stream processed");
-				fflush(stdout);
-				goto teardown;
-			}
-			if (code >= 0 && (code & AENC_EVENT_ERROR)) {
-				err = OMX_ErrorUndefined;
-				goto teardown;
-			}
-		}
-
-		if (AudioSwitchBegin()) {
-			gAudioARGS.audio_type = gAudioSource.load();
-			if (ConfigureAudioDriver(gAudioARGS.channels, gAudioARGS.samplerate, 1024,
-						 gAudioARGS.audio_type) != OMX_ErrorNone) {
-				puts("Audio driver configuration/change ***failed*** ");
-				goto teardown;
-			}
-			printf("Audio driver configuration changed. Source: %d \n",
-			       gAudioARGS.audio_type);
-			if (gAudioStateZolSem)
-				semp_post(gAudioStateZolSem);
-		}
-
-		if (FD_ISSET(client->OpBuf_Pipe[0], &readable)) {
-			OMX_BUFFERHEADERTYPE *out = AENC_PipeReadHeader(client->OpBuf_Pipe[0]);
-			if (out) {
-				bool stamped = out->nAllocLen >= 4;
-				if (stamped && getLe32(out->pBuffer) == kStamp)
-					fputs("coffee stain: 2\n", stderr);
-				if (gZolStreamAudio.load())
-					SendEncodedPkt2AudioUdpBridge(
-						reinterpret_cast<char *>(out->pBuffer),
-						static_cast<int>(out->nFilledLen));
-				out->nFilledLen = 0;
-				if (out->nFlags & OMX_BUFFERFLAG_EOS) {
-					printf("\nReceived End of stream");
-					fflush(stdout);
-					goto teardown;
-				}
-				if (stamped)
-					putLe32(out->pBuffer, kStamp);
-				err = OMX_FillThisBuffer(client->pHandle, out);
-				if (err != OMX_ErrorNone) {
-					printf("error from ftb %x \n",
-					       static_cast<unsigned int>(err));
-					goto teardown;
-				}
-				client->nEncodedFrms++;
-			}
-		}
-
-		if (FD_ISSET(client->IpBuf_Pipe[0], &readable)) {
-			OMX_BUFFERHEADERTYPE *in = AENC_PipeReadHeader(client->IpBuf_Pipe[0]);
-			if (in) {
-				AENC_FillData(client, in);
-				err = OMX_EmptyThisBuffer(client->pHandle, in);
-				if (err != OMX_ErrorNone)
-					goto teardown;
-			}
-		}
-
-		if (OMX_GetState(client->pHandle, &client->eState) != OMX_ErrorNone)
-			break;
-	}
-
-teardown:
-	/* Step 10: Executing to Idle to Loaded, buffers freed. */
-	puts("\nGoing to Idle (audio)");
-	err = OMX_SendCommand(client->pHandle, OMX_CommandStateSet, OMX_StateIdle, nullptr);
-	if (err != OMX_ErrorNone)
-		goto freeHandle;
-	semp_pend(state_sem);
-	puts("Going to Loaded (audio)");
-	err = OMX_SendCommand(client->pHandle, OMX_CommandStateSet, OMX_StateLoaded, nullptr);
-	puts("Freeing buffers (audio)");
-	for (i = 0; i < 1; i++) {
-		if (client->pInBuff[i]) {
-			err = OMX_FreeBuffer(client->pHandle, 0, client->pInBuff[i]);
-			if (err != OMX_ErrorNone)
-				goto freeHandle;
-		}
-	}
-	for (i = 0; i < 1; i++) {
-		if (client->pOutBuff[i]) {
-			err = OMX_FreeBuffer(client->pHandle, 1, client->pOutBuff[i]);
-			if (err != OMX_ErrorNone)
-				goto freeHandle;
-		}
-	}
-	semp_pend(state_sem);
-	puts("Component transitioned from Idle to Loaded (audio)");
-
-freeHandle:
-	/* Step 11. */
-	if (OMX_FreeHandle(client->pHandle) == OMX_ErrorNone) {
+	if (client && AENC_RunEncoder(client, settings, steps, loop) &&
+	    OMX_FreeHandle(client->pHandle) == OMX_ErrorNone) {
 		puts("AUDIO: after OMX_FreeHandle()");
 		AENC_DestroySem(&port_sem);
 		AENC_DestroySem(&state_sem);
 	}
 
-end:
 	/* Step 12. */
 	if (client) {
 		/* No component ever called back: its semaphores go as well. */

@@ -6,24 +6,15 @@
 #include "video/video_output.h"
 
 #include "avpiped.h"
-
-#include <string.h>
+#include "common/snapshot_grab.h"
 
 namespace
 {
 
 void grabFrame(const OMX_BUFFERHEADERTYPE *header)
 {
-	if (gAdminCmd.load() != ZOLCMD_SNAPSHOT)
-		return;
-	size_t n = header->nFilledLen;
-	if (n > sizeof(gSnapbuff))
-		n = sizeof(gSnapbuff);
-	memcpy(gSnapbuff, header->pBuffer, n);
-	/* Only the snapshot is taken back: a stop stored meanwhile stays. */
-	int expected = ZOLCMD_SNAPSHOT;
-	gAdminCmd.compare_exchange_strong(expected, -1);
-	SnapshotSemPost();
+	if (SnapshotGrabFrame(gAdminCmd, header, gSnapbuff, sizeof(gSnapbuff)))
+		SnapshotSemPost();
 }
 
 } // namespace

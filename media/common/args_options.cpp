@@ -43,3 +43,10 @@ bool ArgsParseOptions(int argc, char **argv, const ArgsOptionFields &fields)
 	}
 	return true;
 }
+
+bool ArgsComplete(int argc, int width, int height, int framerate)
+{
+	if (optind < argc)
+		return false;
+	return framerate != 0 && height != 0 && width != 0;
+}
