@@ -2,13 +2,10 @@
 /*
  * hwaddrshow: prints both MAC addresses.
  */
-#include <memory>
-#include <new>
 #include <stdio.h>
 
 #include "eeprom_contents.h"
 #include "eeprom_device.h"
-#include "unique_fd.h"
 
 int main(int argc, char **argv)
 {
@@ -20,17 +17,8 @@ int main(int argc, char **argv)
 	}
 
 	constexpr size_t size = 2 * kEepromMacSize;
-	std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[size]);
-	if (!buf) {
-		printf("error: couldn't malloc buffer.\n");
-		return -1;
-	}
-
-	UniqueFd dev(eepromOpenOrReport());
-	if (!dev.isValid())
-		return -1;
-
-	if (!eepromReadOrReport(dev.get(), kEepromMac1Offset, buf.get(), size))
+	std::unique_ptr<uint8_t[]> buf = eepromBuffer(size);
+	if (!buf || !eepromLoad(kEepromMac1Offset, buf.get(), size))
 		return -1;
 
 	const uint8_t *m = buf.get();

@@ -3,14 +3,12 @@
  * nvsave: dumps the whole EEPROM into a file.
  */
 #include <fcntl.h>
-#include <memory>
-#include <new>
 #include <stdio.h>
-#include <string.h>
 #include <unistd.h>
 
+#include "NqFd.h"
 #include "eeprom_device.h"
-#include "unique_fd.h"
+#include "image_file.h"
 
 static void usage()
 {
@@ -21,27 +19,14 @@ static void usage()
 
 int main(int argc, char **argv)
 {
-	if (argc != 3 || strcmp(argv[1], "--outfile") != 0) {
-		usage();
+	NqFd out(imageFileOpen(argc, argv, "--outfile", O_WRONLY | O_CREAT | O_TRUNC, usage));
+	if (!out.valid())
 		return -1;
-	}
 
 	const char *name = argv[2];
-	UniqueFd out(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-	if (!out.isValid()) {
-		printf("error: couldn't open file: [%s]\n", name);
-		usage();
-		return -1;
-	}
-
-	std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[kEepromChunk]);
-	if (!buf) {
-		printf("error: couldn't malloc buffer.\n");
-		return -1;
-	}
-
-	UniqueFd dev(eepromOpenOrReport());
-	if (!dev.isValid())
+	std::unique_ptr<uint8_t[]> buf;
+	NqFd dev(eepromOpenForImage(buf));
+	if (!dev.valid())
 		return -1;
 
 	printf("writing eeprom contents to output file ...\n");
@@ -61,7 +46,7 @@ int main(int argc, char **argv)
 		}
 	}
 
-	if (close(out.release()) != 0) {
+	if (out.release() != 0) {
 		printf("error: couldn't write file: [%s]\n", name);
 		return -1;
 	}
