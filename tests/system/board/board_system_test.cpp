@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshNamespaces.h"
 #include "WebCtrld.h"
 
 namespace
@@ -55,8 +56,7 @@ class BoardSystem : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!WebCtrld::isolated())
-			GTEST_SKIP() << "needs fresh namespaces: run under platform/testing/nsrun";
+		ASSERT_TRUE(inFreshNamespaces()) << kNeedsFreshNamespaces;
 		ASSERT_EQ(0, run({ kScript, "start", ctrld.host(""), ZOL_BINARY_DIR }))
 			<< "the board model did not start (is there a /dev/fuse?)";
 		modelUp_ = true;
