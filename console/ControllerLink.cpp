@@ -5,12 +5,12 @@
 #include <stdint.h>
 #include <string.h>
 #include <sys/msg.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "CommObj.h"
 #include "MsgObj.h"
 #include "MsgWire.h"
+#include "nqTime.h"
 #include "zollog.h"
 
 namespace
@@ -21,13 +21,6 @@ struct QueueMsg {
 	long mtype;
 	uint8_t text[msgwire::kBufferSize];
 };
-
-int64_t nowMs()
-{
-	struct timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 /* Puts the queue form of `msg` into the queue without waiting for room. */
 bool sendNoWait(const MsgObj &msg)
@@ -84,10 +77,10 @@ MsgObj *readReply(CommObj &task, const MsgObj &request)
 	}
 
 	const int fd = task.GetPipeFd();
-	const int64_t deadline = nowMs() + ControllerLink::kReplyTimeoutMs;
+	const int64_t deadline = nqNowMs() + ControllerLink::kReplyTimeoutMs;
 
 	while (fd >= 0) {
-		int64_t left = deadline - nowMs();
+		int64_t left = deadline - nqNowMs();
 		struct pollfd pfd = { fd, POLLIN, 0 };
 		int ready = poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);
 		if (ready < 0 && errno == EINTR)

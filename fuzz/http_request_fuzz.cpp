@@ -8,10 +8,10 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "WebTestBed.h"
+#include "nqTime.h"
 
 namespace
 {
@@ -22,18 +22,11 @@ WebTestBed *bed;
 // here goes on after EINTR, against a deadline of its own.
 constexpr int64_t kHangMs = 60000;
 
-int64_t nowMs()
-{
-	timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 // Waits for events on fd until the deadline; false on a timeout or error.
 bool waitFor(int fd, short events, int64_t deadline)
 {
 	for (;;) {
-		int64_t left = deadline - nowMs();
+		int64_t left = deadline - nqNowMs();
 		if (left <= 0)
 			return false;
 		pollfd pfd = { fd, events, 0 };
@@ -68,7 +61,7 @@ int connectTo(unsigned short port)
 		return fd;
 	// An interrupted connect goes on in the background.
 	int error = errno;
-	if (error == EINTR && waitFor(fd, POLLOUT, nowMs() + kHangMs)) {
+	if (error == EINTR && waitFor(fd, POLLOUT, nqNowMs() + kHangMs)) {
 		socklen_t len = sizeof(error);
 		if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0)
 			error = errno;
@@ -110,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
 	// The answer, until the server closes; a server that hangs is a finding.
 	char reply[4096];
-	int64_t deadline = nowMs() + kHangMs;
+	int64_t deadline = nqNowMs() + kHangMs;
 	for (;;) {
 		if (!waitFor(fd, POLLIN, deadline))
 			__builtin_trap();

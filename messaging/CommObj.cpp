@@ -8,7 +8,6 @@
 #include <string.h>
 #include <sys/msg.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "MsgWire.h"
 #include "nqMsgQueue.h"
 #include "nqPath.h"
+#include "nqTime.h"
 #include "zollog.h"
 
 int CommObj::_sNextMsgQKey = 87654;
@@ -45,24 +45,17 @@ struct ReceiveMsg {
  */
 std::mutex registryLock;
 
-int64_t nowMs()
-{
-	struct timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
-}
-
 /*
  * Waits until `fd` is readable or `timeoutMs` have passed, going on with
  * the time that remains after a signal.  1 readable, 0 time-out, -1 error.
  */
 int waitReadable(int fd, int timeoutMs)
 {
-	int64_t deadline = nowMs() + timeoutMs;
+	int64_t deadline = nqNowMs() + timeoutMs;
 
 	for (;;) {
 		struct pollfd pfd = { fd, POLLIN, 0 };
-		int64_t left = deadline - nowMs();
+		int64_t left = deadline - nqNowMs();
 		int ret = poll(&pfd, 1, left > 0 ? (int)left : 0);
 		if (ret > 0)
 			return 1;
@@ -355,7 +348,7 @@ int CommObj::AwaitReply(const MsgObj &request, MsgObj *response)
 	const int size = response->size();
 	const uint16_t replyId = response->GetMsgType();
 	const uint32_t requester = (uint32_t)request.GetSrcTid();
-	const int64_t deadline = nowMs() + kReplyTimeoutMs;
+	const int64_t deadline = nqNowMs() + kReplyTimeoutMs;
 
 	/*
 	 * Each image was written whole by one write and its id tells its
@@ -366,7 +359,7 @@ int CommObj::AwaitReply(const MsgObj &request, MsgObj *response)
 	int have = 0;
 
 	for (;;) {
-		int64_t left = deadline - nowMs();
+		int64_t left = deadline - nqNowMs();
 		int ready = pipeFd_ == -1 ? -1 : waitReadable(pipeFd_, left > 0 ? (int)left : 0);
 		if (ready < 0) {
 			zol::log << "CommObj::ReadReplyMsg(): select(...) error: errno= " << errno

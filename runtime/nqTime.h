@@ -1,4 +1,4 @@
-/* Wall-clock time of the OS layer. */
+/* Time of the OS layer: the wall clock, and a monotonic clock for deadlines. */
 #ifndef NQ_TIME_H
 #define NQ_TIME_H
 
@@ -12,5 +12,12 @@ struct NqTime_s {
 
 /* Reads the wall clock into `out`; 0, or -1 when the clock cannot be read. */
 int nqGetTime(NqTime_s *out);
+
+/*
+ * Milliseconds on the monotonic clock, from an arbitrary start: only the
+ * difference of two readings means anything, and setting the wall clock
+ * does not move it.
+ */
+int64_t nqNowMs();
 
 #endif

@@ -29,19 +29,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FreshNamespaces.h"
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 namespace
 {
-
-bool isolated()
-{
-	char self[64] = {}, init[64] = {};
-	ssize_t a = readlink("/proc/self/ns/net", self, sizeof(self) - 1);
-	ssize_t b = readlink("/proc/1/ns/net", init, sizeof(init) - 1);
-	return a > 0 && (b <= 0 || std::string(self) != std::string(init));
-}
 
 int udpSocket(uint16_t port)
 {
@@ -225,7 +219,7 @@ BENCHMARK(BM_Avpiped720p30)
 
 int main(int argc, char **argv)
 {
-	if (!isolated()) {
+	if (!inFreshNamespaces()) {
 		std::vector<char *> args;
 		std::string nsrun = std::string(ZOL_SOURCE_DIR) + "/platform/testing/nsrun";
 		args.push_back(const_cast<char *>(nsrun.c_str()));

@@ -4,10 +4,10 @@
 #include <fcntl.h>
 #include <string.h>
 #include <sys/msg.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "nqMsgQueue.h"
+#include "nqTime.h"
 
 namespace
 {
@@ -16,13 +16,6 @@ struct QueueBuf {
 	long mtype;
 	uint8_t text[512];
 };
-
-int64_t nowMs()
-{
-	struct timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 void put16(std::vector<uint8_t> &v, size_t at, uint16_t x, bool big)
 {
@@ -58,7 +51,7 @@ bool RecordingPeer::create(int firstKey)
 
 bool RecordingPeer::receive(int qid, Message *msg, int timeoutMs)
 {
-	int64_t deadline = nowMs() + timeoutMs;
+	int64_t deadline = nqNowMs() + timeoutMs;
 	QueueBuf buf;
 
 	for (;;) {
@@ -70,7 +63,7 @@ bool RecordingPeer::receive(int qid, Message *msg, int timeoutMs)
 		}
 		if (errno != ENOMSG && errno != EINTR)
 			return false;
-		if (nowMs() > deadline)
+		if (nqNowMs() > deadline)
 			return false;
 		usleep(2000);
 	}

@@ -9,23 +9,17 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "nqTime.h"
+
 extern char **environ;
 
 namespace
 {
-
-int64_t nowMs()
-{
-	struct timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
 
 int runCommand(const char *const argv[])
 {
@@ -61,12 +55,12 @@ std::string readFile(const std::string &path)
 
 bool waitForText(const std::string &path, const std::string &needle, int timeoutMs)
 {
-	int64_t deadline = nowMs() + timeoutMs;
+	int64_t deadline = nqNowMs() + timeoutMs;
 	do {
 		if (readFile(path).find(needle) != std::string::npos)
 			return true;
 		usleep(5000);
-	} while (nowMs() < deadline);
+	} while (nqNowMs() < deadline);
 	return false;
 }
 
@@ -210,12 +204,12 @@ void ZolshProcess::closeInput()
 
 bool ZolshProcess::waitPrompts(int count, int timeoutMs)
 {
-	int64_t deadline = nowMs() + timeoutMs;
+	int64_t deadline = nqNowMs() + timeoutMs;
 	do {
 		if (countOf(readFile(outPath_), "zolsh> ") >= static_cast<size_t>(count))
 			return true;
 		usleep(5000);
-	} while (nowMs() < deadline);
+	} while (nqNowMs() < deadline);
 	return false;
 }
 
@@ -225,7 +219,7 @@ int ZolshProcess::finish(int timeoutMs)
 	if (pid_ <= 0)
 		return -1;
 
-	int64_t deadline = nowMs() + timeoutMs;
+	int64_t deadline = nqNowMs() + timeoutMs;
 	int status;
 	for (;;) {
 		pid_t ret = waitpid(pid_, &status, WNOHANG);
@@ -233,7 +227,7 @@ int ZolshProcess::finish(int timeoutMs)
 			break;
 		if (ret < 0 && errno != EINTR)
 			return -1;
-		if (nowMs() > deadline) {
+		if (nqNowMs() > deadline) {
 			kill(pid_, SIGKILL);
 			waitpid(pid_, nullptr, 0);
 			pid_ = -1;

@@ -8,7 +8,6 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
 
 #include <memory>
 #include <new>
@@ -25,6 +24,7 @@
 #include "WebArgs.h"
 #include "WebFile.h"
 #include "WebPages.h"
+#include "nqTime.h"
 #include "zollog.h"
 
 namespace
@@ -111,13 +111,6 @@ bool fetchSnapshot(struct MHD_Connection *connection, const char *method, const 
 	return false;
 }
 
-int64_t nowMs()
-{
-	struct timespec ts;
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
-}
-
 /*
  * Every other client is busy while an upload runs, so an upload gets a
  * total time however steadily its body trickles in.
@@ -130,7 +123,7 @@ int64_t uploadDeadline()
 		seconds = props->getProperty(kUploadSecondsKey, kUploadSecondsDefault);
 	if (seconds <= 0)
 		seconds = kUploadSecondsDefault;
-	return nowMs() + (int64_t)seconds * 1000;
+	return nqNowMs() + (int64_t)seconds * 1000;
 }
 
 /*
@@ -140,7 +133,7 @@ int64_t uploadDeadline()
  */
 bool uploadInTime(struct MHD_Connection *connection, const request_state *state)
 {
-	int64_t left = state->deadlineMs - nowMs();
+	int64_t left = state->deadlineMs - nqNowMs();
 	if (left <= 0) {
 		zol::log << "HttpdAppTask: upload aborted, over its time" << zol::endl;
 		return false;

@@ -187,11 +187,7 @@ TEST_F(MediaAvpiped, ShortDatagramIsCarriedOutAndAnEmptyOneEndsTheDaemon)
  * encoder's input, its four coded units waiting and its output: 22 frames,
  * still well short of a wrong clock (44.1 kHz would be 38 frames off).
  */
-#ifdef ZOL_SANITIZE_THREAD
-constexpr double kRateTolerance = 22;
-#else
-constexpr double kRateTolerance = 468.75 * 0.02;
-#endif
+constexpr double kRateTolerance = kCheckedScale > 1 ? 22 : 468.75 * 0.02;
 
 /* AAC datagrams that arrive within the duration, once the first has come. */
 size_t countFor(UdpReceiver &audio, std::chrono::milliseconds duration)

@@ -10,21 +10,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include "FreshNamespaces.h"
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-namespace
-{
-
-bool isolated()
-{
-	char self[64] = {}, init[64] = {};
-	ssize_t a = readlink("/proc/self/ns/net", self, sizeof(self) - 1);
-	ssize_t b = readlink("/proc/1/ns/net", init, sizeof(init) - 1);
-	return a > 0 && (b <= 0 || std::string(self) != std::string(init));
-}
-
-} // namespace
 
 DaemonHarness::DaemonHarness(std::string tmpl) : tmpl_(std::move(tmpl)) {}
 
@@ -34,8 +23,8 @@ void DaemonHarness::SetUp()
 	 * Outside fresh namespaces the fixed ports and queue ids are the
 	 * host's: a run there would test nothing, and a skip would pass.
 	 */
-	if (!isolated())
-		GTEST_FAIL() << "needs fresh namespaces: run under platform/testing/nsrun";
+	if (!inFreshNamespaces())
+		GTEST_FAIL() << kNeedsFreshNamespaces;
 	std::vector<char> tmpl(tmpl_.begin(), tmpl_.end());
 	tmpl.push_back('\0');
 	ASSERT_NE(mkdtemp(tmpl.data()), nullptr);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CheckedBuild.h"
 #include "MediaDecode.h"
 #include "UdpReceiver.h"
 
@@ -23,11 +24,7 @@
  * thread checker's build of a daemon shares a busy host's cores with its
  * own checks and takes longer to get going.
  */
-#ifdef ZOL_SANITIZE_THREAD
-constexpr std::chrono::seconds kStreamStart{ 30 };
-#else
-constexpr std::chrono::seconds kStreamStart{ 5 };
-#endif
+constexpr std::chrono::seconds kStreamStart{ 5 * kCheckedScale };
 
 class DaemonHarness : public ::testing::Test
 {

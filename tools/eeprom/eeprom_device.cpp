@@ -3,10 +3,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <new>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "NqFd.h"
 #include "nqPath.h"
 
 std::string eepromDevicePath()
@@ -60,24 +62,69 @@ ssize_t eepromWrite(int fd, off_t offset, const uint8_t *buf, size_t count)
 	return pwrite(fd, buf, count, offset);
 }
 
-int eepromOpenOrReport()
+std::unique_ptr<uint8_t[]> eepromBuffer(size_t count)
+{
+	std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[count]);
+
+	if (!buf)
+		printf("error: couldn't malloc buffer.\n");
+	return buf;
+}
+
+int eepromOpenOrReport(const char *which)
 {
 	std::string path = eepromDevicePath();
 	int fd = eepromOpen(path);
 
-	if (fd < 0)
+	if (fd >= 0)
+		return fd;
+	if (which)
+		printf("error: cannot open eeprom device (for %s write) [%s]\n", which,
+		       path.c_str());
+	else
 		printf("error: cannot open eeprom device [%s]\n", path.c_str());
-	return fd;
+	return -1;
 }
 
-bool eepromReadOrReport(int fd, off_t offset, uint8_t *buf, size_t count)
+int eepromOpenForImage(std::unique_ptr<uint8_t[]> &chunk)
 {
-	ssize_t ret = eepromRead(fd, offset, buf, count);
+	chunk = eepromBuffer(kEepromChunk);
+	return chunk ? eepromOpenOrReport() : -1;
+}
 
+/* A short transfer shows what the call returned, -1 as 4294967295. */
+static unsigned int returnCode(ssize_t ret)
+{
+	return static_cast<unsigned int>(ret);
+}
+
+bool eepromLoad(off_t offset, uint8_t *buf, size_t count)
+{
+	NqFd dev(eepromOpenOrReport());
+	if (!dev.valid())
+		return false;
+
+	ssize_t ret = eepromRead(dev.get(), offset, buf, count);
 	if (ret != static_cast<ssize_t>(count)) {
-		printf("error: eeprom read failed. return code = %u\n",
-		       static_cast<unsigned int>(ret));
+		printf("error: eeprom read failed. return code = %u\n", returnCode(ret));
 		return false;
 	}
 	return true;
+}
+
+bool eepromStore(off_t offset, const uint8_t *buf, size_t count, const char *which)
+{
+	NqFd dev(eepromOpenOrReport(which));
+	if (!dev.valid())
+		return false;
+
+	ssize_t ret = eepromWrite(dev.get(), offset, buf, count);
+	if (ret == static_cast<ssize_t>(count))
+		return true;
+	if (which)
+		printf("error: eeprom write (%s) failed. return code = %u\n", which,
+		       returnCode(ret));
+	else
+		printf("error: eeprom write failed. return code = %u\n", returnCode(ret));
+	return false;
 }

@@ -6,6 +6,7 @@
 #ifndef ZOL_TOOLS_EEPROM_DEVICE_H
 #define ZOL_TOOLS_EEPROM_DEVICE_H
 
+#include <memory>
 #include <stddef.h>
 #include <stdint.h>
 #include <string>
@@ -32,15 +33,32 @@ int eepromOpen(const std::string &path);
  */
 ssize_t eepromRead(int fd, off_t offset, uint8_t *buf, size_t count);
 
-/*
- * The tools' common steps: open the device, or print "cannot open eeprom
- * device [path]" and give -1; read exactly @count bytes, or print "eeprom
- * read failed" with what the read returned and give false.
- */
-int eepromOpenOrReport();
-bool eepromReadOrReport(int fd, off_t offset, uint8_t *buf, size_t count);
-
 /* One write of @count bytes at @offset; returns what write(2) returned. */
 ssize_t eepromWrite(int fd, off_t offset, const uint8_t *buf, size_t count);
+
+/*
+ * The tools' common steps.  Each prints the tools' "error: " line on
+ * standard output when it fails, so that the caller only has to give up.
+ * @which, where taken, names the field in the lines of a tool that writes
+ * more than one ("mac1"); null for the plain lines.
+ */
+
+/* A transfer buffer of @count bytes; null after "couldn't malloc buffer.". */
+std::unique_ptr<uint8_t[]> eepromBuffer(size_t count);
+
+/* Opens the device; -1 after "cannot open eeprom device [path]". */
+int eepromOpenOrReport(const char *which = nullptr);
+
+/*
+ * The whole-image programs' start: @chunk gets a buffer of one transfer
+ * unit, then the device is opened as above.  The descriptor, or -1.
+ */
+int eepromOpenForImage(std::unique_ptr<uint8_t[]> &chunk);
+
+/* Opens the device and reads exactly @count bytes at @offset. */
+bool eepromLoad(off_t offset, uint8_t *buf, size_t count);
+
+/* Opens the device and writes the @count bytes at @offset in one write. */
+bool eepromStore(off_t offset, const uint8_t *buf, size_t count, const char *which = nullptr);
 
 #endif /* ZOL_TOOLS_EEPROM_DEVICE_H */

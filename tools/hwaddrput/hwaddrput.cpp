@@ -7,7 +7,6 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include "NqFd.h"
 #include "eeprom_contents.h"
 #include "eeprom_device.h"
 
@@ -28,25 +27,6 @@ static bool parseMac(const char *text, uint8_t *mac)
 
 	for (size_t i = 0; i < kEepromMacSize; i++)
 		mac[i] = field[i] & 0xff;
-	return true;
-}
-
-static bool writeMac(const std::string &path, size_t offset, const uint8_t *mac, const char *which)
-{
-	NqFd dev(eepromOpen(path));
-	if (!dev.valid()) {
-		printf("error: cannot open eeprom device (for %s write) [%s]\n", which,
-		       path.c_str());
-		return false;
-	}
-
-	ssize_t ret = eepromWrite(dev.get(), offset, mac, kEepromMacSize);
-	if (ret != static_cast<ssize_t>(kEepromMacSize)) {
-		printf("error: eeprom write (%s) failed. return code = %u\n", which,
-		       static_cast<unsigned int>(ret));
-		return false;
-	}
-
 	return true;
 }
 
@@ -74,13 +54,12 @@ int main(int argc, char **argv)
 		}
 	}
 
-	std::string path = eepromDevicePath();
-	if (!writeMac(path, kEepromMac1Offset, mac1.get(), "mac1"))
+	if (!eepromStore(kEepromMac1Offset, mac1.get(), kEepromMacSize, "mac1"))
 		return -1;
 
 	sleep(1);
 
-	if (argc == 3 && !writeMac(path, kEepromMac2Offset, mac2.get(), "mac2"))
+	if (argc == 3 && !eepromStore(kEepromMac2Offset, mac2.get(), kEepromMacSize, "mac2"))
 		return -1;
 
 	return 0;

@@ -2,11 +2,8 @@
 /*
  * hwaddrshow: prints both MAC addresses.
  */
-#include <memory>
-#include <new>
 #include <stdio.h>
 
-#include "NqFd.h"
 #include "eeprom_contents.h"
 #include "eeprom_device.h"
 
@@ -20,17 +17,8 @@ int main(int argc, char **argv)
 	}
 
 	constexpr size_t size = 2 * kEepromMacSize;
-	std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[size]);
-	if (!buf) {
-		printf("error: couldn't malloc buffer.\n");
-		return -1;
-	}
-
-	NqFd dev(eepromOpenOrReport());
-	if (!dev.valid())
-		return -1;
-
-	if (!eepromReadOrReport(dev.get(), kEepromMac1Offset, buf.get(), size))
+	std::unique_ptr<uint8_t[]> buf = eepromBuffer(size);
+	if (!buf || !eepromLoad(kEepromMac1Offset, buf.get(), size))
 		return -1;
 
 	const uint8_t *m = buf.get();

@@ -2,11 +2,8 @@
 /*
  * nvpeek: hex-dumps a range of the EEPROM.
  */
-#include <memory>
-#include <new>
 #include <stdio.h>
 
-#include "NqFd.h"
 #include "eeprom_device.h"
 
 static void usage()
@@ -33,17 +30,8 @@ int main(int argc, char **argv)
 
 	printf("reading from offset=0x%04X, bytes=0x%04X\n", offset, count);
 
-	std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[count]);
-	if (!buf) {
-		printf("error: couldn't malloc buffer.\n");
-		return -1;
-	}
-
-	NqFd dev(eepromOpenOrReport());
-	if (!dev.valid())
-		return -1;
-
-	if (!eepromReadOrReport(dev.get(), offset, buf.get(), count))
+	std::unique_ptr<uint8_t[]> buf = eepromBuffer(count);
+	if (!buf || !eepromLoad(offset, buf.get(), count))
 		return -1;
 
 	for (unsigned int i = 0; i < count; i++) {

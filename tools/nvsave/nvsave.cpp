@@ -3,14 +3,12 @@
  * nvsave: dumps the whole EEPROM into a file.
  */
 #include <fcntl.h>
-#include <memory>
-#include <new>
 #include <stdio.h>
-#include <string.h>
 #include <unistd.h>
 
 #include "NqFd.h"
 #include "eeprom_device.h"
+#include "image_file.h"
 
 static void usage()
 {
@@ -21,26 +19,13 @@ static void usage()
 
 int main(int argc, char **argv)
 {
-	if (argc != 3 || strcmp(argv[1], "--outfile") != 0) {
-		usage();
+	NqFd out(imageFileOpen(argc, argv, "--outfile", O_WRONLY | O_CREAT | O_TRUNC, usage));
+	if (!out.valid())
 		return -1;
-	}
 
 	const char *name = argv[2];
-	NqFd out(open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-	if (!out.valid()) {
-		printf("error: couldn't open file: [%s]\n", name);
-		usage();
-		return -1;
-	}
-
-	std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[kEepromChunk]);
-	if (!buf) {
-		printf("error: couldn't malloc buffer.\n");
-		return -1;
-	}
-
-	NqFd dev(eepromOpenOrReport());
+	std::unique_ptr<uint8_t[]> buf;
+	NqFd dev(eepromOpenForImage(buf));
 	if (!dev.valid())
 		return -1;
 

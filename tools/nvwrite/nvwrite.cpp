@@ -3,14 +3,12 @@
  * nvwrite: loads an image file into the EEPROM from offset 0.
  */
 #include <fcntl.h>
-#include <memory>
-#include <new>
 #include <stdio.h>
-#include <string.h>
 #include <unistd.h>
 
 #include "NqFd.h"
 #include "eeprom_device.h"
+#include "image_file.h"
 
 static void usage()
 {
@@ -21,19 +19,11 @@ static void usage()
 
 int main(int argc, char **argv)
 {
-	if (argc != 3 || strcmp(argv[1], "--infile") != 0) {
-		usage();
+	NqFd in(imageFileOpen(argc, argv, "--infile", O_RDONLY, usage));
+	if (!in.valid())
 		return -1;
-	}
 
 	const char *name = argv[2];
-	NqFd in(open(name, O_RDONLY | O_CLOEXEC));
-	if (!in.valid()) {
-		printf("error: couldn't open file: [%s]\n", name);
-		usage();
-		return -1;
-	}
-
 	off_t size = lseek(in.get(), 0, SEEK_END);
 	if (size > static_cast<off_t>(kEepromSize) || size < 1) {
 		printf("error: file size [%d] exceeds eeprom storage capacity [%d]\n",
@@ -42,13 +32,8 @@ int main(int argc, char **argv)
 		return -1;
 	}
 
-	std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[kEepromChunk]);
-	if (!buf) {
-		printf("error: couldn't malloc buffer.\n");
-		return -1;
-	}
-
-	NqFd dev(eepromOpenOrReport());
+	std::unique_ptr<uint8_t[]> buf;
+	NqFd dev(eepromOpenForImage(buf));
 	if (!dev.valid())
 		return -1;
 

@@ -6,12 +6,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "NqFd.h"
-#include "PhysWindow.h"
-#include "physaddr.h"
-
-static NqFd us_fd;
-static volatile uint32_t *virt_addr;
+#include "phys_tool.h"
 
 static void usage(const char *prog)
 {
@@ -19,46 +14,14 @@ static void usage(const char *prog)
 	printf("Example: %s 0x48180B10\n", prog);
 }
 
-/* False when the window could not be mapped; nothing was read then. */
-static bool RD_MEM_32(uint32_t addr)
+static void RD_MEM_32(uint32_t addr, volatile uint32_t *virt_addr, uint32_t)
 {
-	PhysWindow window(us_fd.get(), addr);
-	if (!window.isMapped()) {
-		printf("Could not open the mem file ");
-		return false;
-	}
-
-	virt_addr = window.word();
 	uint32_t value = *virt_addr;
-	virt_addr = nullptr;
 
 	printf("             Phy Addr : 0x%08x Data : 0x%08x\n", addr, value);
-	return true;
 }
 
 int main(int argc, char **argv)
 {
-	if (argc < 2) {
-		usage(argv[0]);
-		return -1;
-	}
-
-	int32_t addr = parseHexWord(argv[1]);
-	if (!isValidPhysAddr(addr)) {
-		printf("invalid addr [%s] specified.\n", argv[1]);
-		usage(argv[0]);
-		return -2;
-	}
-
-	us_fd.reset(openMemDevice());
-	if (!us_fd.valid()) {
-		printf("could not open /dev/mem file.");
-		return -3;
-	}
-
-	/* A window that does not map is as good as a device that does not open. */
-	if (!RD_MEM_32(static_cast<uint32_t>(addr)))
-		return -3;
-
-	return 0;
+	return physToolMain(argc, argv, 1, usage, RD_MEM_32);
 }

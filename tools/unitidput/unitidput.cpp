@@ -2,12 +2,9 @@
 /*
  * unitidput: writes the serial number.
  */
-#include <memory>
-#include <new>
 #include <stdio.h>
 #include <string.h>
 
-#include "NqFd.h"
 #include "eeprom_contents.h"
 #include "eeprom_device.h"
 
@@ -26,25 +23,12 @@ int main(int argc, char **argv)
 		return -1;
 	}
 
-	std::unique_ptr<uint8_t[]> serial(new (std::nothrow) uint8_t[kEepromSerialSize]);
-	if (!serial) {
-		printf("error: couldn't malloc buffer.\n");
+	std::unique_ptr<uint8_t[]> serial = eepromBuffer(kEepromSerialSize);
+	if (!serial)
 		return -1;
-	}
 	/* The stored field is NUL-padded and carries no terminator when full. */
 	memset(serial.get(), 0, kEepromSerialSize);
 	memcpy(serial.get(), argv[1], strnlen(argv[1], kEepromSerialSize));
 
-	NqFd dev(eepromOpenOrReport());
-	if (!dev.valid())
-		return -1;
-
-	ssize_t ret = eepromWrite(dev.get(), kEepromSerialOffset, serial.get(), kEepromSerialSize);
-	if (ret != static_cast<ssize_t>(kEepromSerialSize)) {
-		printf("error: eeprom write failed. return code = %u\n",
-		       static_cast<unsigned int>(ret));
-		return -1;
-	}
-
-	return 0;
+	return eepromStore(kEepromSerialOffset, serial.get(), kEepromSerialSize) ? 0 : -1;
 }

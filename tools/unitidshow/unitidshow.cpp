@@ -3,11 +3,8 @@
  * unitidshow: prints the serial number.
  */
 #include <ctype.h>
-#include <memory>
-#include <new>
 #include <stdio.h>
 
-#include "NqFd.h"
 #include "eeprom_contents.h"
 #include "eeprom_device.h"
 
@@ -20,17 +17,8 @@ int main(int argc, char **argv)
 		return -1;
 	}
 
-	std::unique_ptr<uint8_t[]> serial(new (std::nothrow) uint8_t[kEepromSerialSize]);
-	if (!serial) {
-		printf("error: couldn't malloc buffer.\n");
-		return -1;
-	}
-
-	NqFd dev(eepromOpenOrReport());
-	if (!dev.valid())
-		return -1;
-
-	if (!eepromReadOrReport(dev.get(), kEepromSerialOffset, serial.get(), kEepromSerialSize))
+	std::unique_ptr<uint8_t[]> serial = eepromBuffer(kEepromSerialSize);
+	if (!serial || !eepromLoad(kEepromSerialOffset, serial.get(), kEepromSerialSize))
 		return -1;
 
 	/* Padding and other unprintable bytes are skipped, not taken as the end. */

@@ -8,6 +8,7 @@
 #ifndef MEDIA_TESTS_VIDEO_PIPELINEFIXTURE_H
 #define MEDIA_TESTS_VIDEO_PIPELINEFIXTURE_H
 
+#include "CheckedBuild.h"
 #include "VideoTestSupport.h"
 
 #include "avpiped.h"
@@ -34,11 +35,7 @@ protected:
 	 * second.  The thread checker's build of the 1920x1080 chain needs 9 s
 	 * on its own and up to 20 s beside three more on a busy host.
 	 */
-#ifdef ZOL_SANITIZE_THREAD
-	static constexpr int kWaitMs = 60000;
-#else
-	static constexpr int kWaitMs = 20000;
-#endif
+	static constexpr int kWaitMs = 20000 * kCheckedScale;
 
 	void SetUp() override
 	{

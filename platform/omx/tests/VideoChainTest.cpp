@@ -6,6 +6,7 @@
  */
 #include "VideoChain.h"
 
+#include "CheckedBuild.h"
 #include "TestPattern.h"
 
 #include <gtest/gtest.h>
@@ -136,11 +137,7 @@ void PrintTo(const ChainCase &c, std::ostream *os)
  * The thread checker's build makes the 1920x1080 chains in 17 s on their
  * own, and took over 40 s beside five more tests on a busy host.
  */
-#ifdef ZOL_SANITIZE_THREAD
-constexpr std::chrono::seconds kRunLimit{ 120 };
-#else
-constexpr std::chrono::seconds kRunLimit{ 40 };
-#endif
+constexpr std::chrono::seconds kRunLimit{ 40 * kCheckedScale };
 
 class OmxVideoChainCase : public OmxVideoChain, public ::testing::WithParamInterface<ChainCase>
 {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshNamespaces.h"
 #include "WebCtrld.h"
 
 namespace
@@ -56,8 +57,7 @@ class BoardSystem : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		if (!WebCtrld::isolated())
-			GTEST_SKIP() << "needs fresh namespaces: run under platform/testing/nsrun";
+		ASSERT_TRUE(inFreshNamespaces()) << kNeedsFreshNamespaces;
 		/* ctl and stop run this build's model */
 		setenv("BUILD_DIR", ZOL_BINARY_DIR, 1);
 		ASSERT_EQ(0, run({ kScript, "start", ctrld.host(""), ZOL_BINARY_DIR }))

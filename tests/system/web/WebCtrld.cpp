@@ -17,6 +17,8 @@
 #include <sstream>
 #include <thread>
 
+#include "FreshNamespaces.h"
+
 WebCtrld::WebCtrld() : pid_(-1), detached_(false)
 {
 	char tmpl[] = "/tmp/zolwebsys.XXXXXX";
@@ -55,25 +57,6 @@ WebCtrld::~WebCtrld()
 		std::filesystem::remove_all(root_, ec);
 }
 
-bool WebCtrld::isolated()
-{
-	/* A fresh network namespace has the loopback interface only. */
-	std::ifstream dev("/proc/self/net/dev");
-	std::string line;
-	int interfaces = 0;
-	bool loopback = false;
-	while (std::getline(dev, line)) {
-		size_t colon = line.find(':');
-		if (colon == std::string::npos)
-			continue;
-		std::string name = line.substr(0, colon);
-		name.erase(0, name.find_first_not_of(' '));
-		interfaces++;
-		loopback = loopback || name == "lo";
-	}
-	return interfaces == 1 && loopback;
-}
-
 bool WebCtrld::start()
 {
 	return start({ "--nodaemon" });
@@ -81,7 +64,8 @@ bool WebCtrld::start()
 
 bool WebCtrld::start(const std::vector<std::string> &args)
 {
-	if (root_.empty() || !isolated())
+	/* Only there may ctrld take port 80, the control port and the device's queue ids. */
+	if (root_.empty() || !inFreshNamespaces())
 		return false;
 
 	std::vector<const char *> argv = { "ctrld" };

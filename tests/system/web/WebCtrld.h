@@ -20,12 +20,6 @@ class WebCtrld
 public:
 	static constexpr unsigned short kPort = 80;
 
-	/*
-	 * True inside namespaces of the test's own: only there may ctrld
-	 * take port 80, the control port and the device's queue ids.
-	 */
-	static bool isolated();
-
 	/* Lays out the board tree; ctrld starts with start(). */
 	WebCtrld();
 	/* Ends ctrld and the media daemon stand-in, removes the tree. */

@@ -13,6 +13,7 @@
 #include <regex>
 #include <thread>
 
+#include "FreshNamespaces.h"
 #include "WebCtrld.h"
 #include "WebPagesText.h"
 
@@ -49,11 +50,7 @@ bool startsAnyLine(const std::vector<std::string> &lines, const std::string &pre
 class CtrldField : public ::testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		if (!WebCtrld::isolated())
-			GTEST_SKIP() << "needs fresh namespaces: run under platform/testing/nsrun";
-	}
+	void SetUp() override { ASSERT_TRUE(inFreshNamespaces()) << kNeedsFreshNamespaces; }
 
 	/* Switches the stream log on, as the console's logging command does. */
 	static void streamLogOn()

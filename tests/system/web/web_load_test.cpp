@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "FreshNamespaces.h"
 #include "WebCtrld.h"
 #include "WebPagesText.h"
 
@@ -78,8 +79,7 @@ bool hasLine(const std::string &text, const std::string &line)
 
 TEST(WebLoad, ConcurrentClientsForAMinute)
 {
-	if (!WebCtrld::isolated())
-		GTEST_SKIP() << "needs fresh namespaces: run under platform/testing/nsrun";
+	ASSERT_TRUE(inFreshNamespaces()) << kNeedsFreshNamespaces;
 
 	WebCtrld ctrld;
 	std::string jpeg(200 * 1024, '\0');

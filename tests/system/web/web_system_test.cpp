@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "FreshNamespaces.h"
 #include "WebCtrld.h"
 #include "WebPagesText.h"
 
@@ -35,11 +36,7 @@ bool contains(const std::vector<std::string> &lines, const std::string &line)
 class WebSystem : public ::testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		if (!WebCtrld::isolated())
-			GTEST_SKIP() << "needs fresh namespaces: run under platform/testing/nsrun";
-	}
+	void SetUp() override { ASSERT_TRUE(inFreshNamespaces()) << kNeedsFreshNamespaces; }
 
 	WebCtrld ctrld;
 };

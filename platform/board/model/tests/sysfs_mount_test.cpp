@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "FreshNamespaces.h"
+
 namespace
 {
 
@@ -126,20 +128,13 @@ void end(pid_t pid)
 	waitpid(pid, nullptr, 0);
 }
 
-bool isolated()
-{
-	/* nsrun's fresh network namespace has the loopback interface only */
-	return std::filesystem::exists("/proc/self/net/dev") &&
-	       run({ "/bin/sh", "-c", "[ $(grep -c : /proc/self/net/dev) -eq 1 ]" }) == 0;
-}
-
 class MountedBoard : public ::testing::Test
 {
 protected:
 	void SetUp() override
 	{
-		if (!isolated())
-			GTEST_SKIP() << "needs a mount namespace of its own: run under nsrun";
+		/* The model's mount must stay private to the test. */
+		ASSERT_TRUE(inFreshNamespaces()) << kNeedsFreshNamespaces;
 		char tmpl[] = "/tmp/boardmount.XXXXXX";
 		ASSERT_NE(nullptr, mkdtemp(tmpl));
 		root_ = tmpl;
