@@ -1,7 +1,8 @@
 #!/bin/sh
 # scripts/demo as a user runs it: it comes up with the real media daemon,
 # keeps the terminal's signals from the appliance, refuses a second
-# appliance's ports, and one Ctrl-C (SIGINT to its process group) or a
+# appliance's ports (and suggests another HTTP port only when that will
+# work, when another program holds the HTTP port alone), and one Ctrl-C (SIGINT to its process group) or a
 # SIGTERM to the script ends it within 5 s with no process, queue or mount
 # left behind.  Runs in fresh namespaces (nsrun), so port 8080 and the
 # control port are the test's own.
@@ -117,6 +118,10 @@ for port in 8080 8081; do
 	[ $status != 0 ] || fail "second demo on port $port exits with status 0"
 	! banner_of "$out" || fail "second demo on port $port printed its banner"
 	grep -q 'is taken' "$out" || fail "second demo on port $port does not say why: $(cat "$out")"
+	grep -q 'another appliance runs' "$out" ||
+		fail "second demo on port $port does not name the other appliance: $(cat "$out")"
+	! grep -q 'ZOL_HTTP_PORT=' "$out" ||
+		fail "second demo on port $port suggests another HTTP port: $(cat "$out")"
 	roots="$roots $(sed -n 's|.*printed: \(.*\)/var/log/ctrld.out$|\1|p' "$out")"
 done
 [ "$(ss -Hlunp 'sport = :31415' | wc -l)" = 1 ] || fail "the control port is shared"
@@ -145,5 +150,30 @@ within "ended $pid" 50 || fail "SIGTERM: the demo still runs after 5 s"
 wait "$pid"
 check_nothing_left "SIGTERM" "$root"
 
+# --- the HTTP port held by another program: the suggested port works --------
+busybox httpd -f -p 127.0.0.1:8080 -h "$work" &
+holder=$!
+demos="$demos $holder"
+within "[ -n \"\$(ss -Hltn 'sport = :8080')\" ]" 50 || fail "busybox httpd does not listen"
+start_demo fourth
+within "ended $pid" 100 || fail "a demo on a taken HTTP port did not give up"
+wait "$pid"
+[ $? != 0 ] || fail "a demo on a taken HTTP port exits with status 0"
+suggestion=$(sed -n 's/.*\(ZOL_HTTP_PORT=[0-9]*\) scripts\/demo --no-build$/\1/p' "$out")
+grep -q 'TCP port 8080 is taken by busybox' "$out" && [ "$suggestion" = ZOL_HTTP_PORT=8081 ] ||
+	fail "a demo on a taken HTTP port does not suggest a free one: $(cat "$out")"
+if [ -n "$suggestion" ]; then
+	start_demo fifth "$suggestion"
+	within "banner_of $out" 600 || fail "the suggested port does not work: $(cat "$out")"
+	root=$(root_of "$out")
+	roots="$roots $root"
+	answers 8081 || fail "the demo on the suggested port does not answer"
+	kill -TERM "$pid"
+	within "ended $pid" 50 || fail "the demo on the suggested port still runs after 5 s"
+	wait "$pid"
+fi
+kill -TERM "$holder"
+wait "$holder"
+
 [ $failures = 0 ] || exit 1
-echo "demo: starts, refuses a second appliance, stops on Ctrl-C and on SIGTERM"
+echo "demo: starts, refuses a second appliance, suggests only a free HTTP port, stops on Ctrl-C and on SIGTERM"
