@@ -20,8 +20,7 @@ bool BoardFiles::write(const char *devicePath, const void *data, size_t length)
 	std::unique_ptr<BoardFile> file = open(devicePath, BoardFile::Write);
 	if (!file)
 		return false;
-	file->write(data, length);
-	return true;
+	return file->write(data, length) >= 0;
 }
 
 bool BoardFiles::write(const char *devicePath, const char *text)

@@ -22,7 +22,10 @@ public:
 	virtual std::unique_ptr<BoardFile> open(const char *devicePath,
 						BoardFile::Access access) = 0;
 
-	/* Opens for writing, writes `length` bytes at once, closes; false when it did not open. */
+	/*
+	 * Opens for writing, writes `length` bytes at once, closes; false when
+	 * it did not open or the write failed.
+	 */
 	bool write(const char *devicePath, const void *data, size_t length);
 	/* The same for a text, without its terminating zero. */
 	bool write(const char *devicePath, const char *text);

@@ -27,10 +27,11 @@ public:
 		} while (n < 0 && errno == EINTR);
 		/*
 		 * Only a store empties the rest of a plain file: an attribute
-		 * opened and left unwritten keeps its text, as on sysfs.
+		 * opened and left unwritten keeps its text, as on sysfs.  A
+		 * tail that stays makes the store a failed one.
 		 */
-		if (n >= 0)
-			nqTruncateAtOffset(fd_);
+		if (n >= 0 && nqTruncateAtOffset(fd_) < 0)
+			return -1;
 		return (int)n;
 	}
 

@@ -109,8 +109,6 @@ int main(int argc, char **argv)
 		tib_daemon_start(true);
 	}
 
-	/* A redirected output shows each line when it happens. */
-	setvbuf(stdout, nullptr, _IOLBF, 0);
 	nqPathSetupEnv();
 
 	zol::initlog("/tmp/tib.log");

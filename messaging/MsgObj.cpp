@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <new>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -12,7 +13,20 @@
 #include "nqPath.h"
 #include "zollog.h"
 
-std::map<uint16_t, MsgObj *> MsgObj::_sMsgId2MsgObj;
+namespace
+{
+
+using IdMap = std::map<uint16_t, MsgObj *>;
+
+/*
+ * Never destructed, as the prototypes it names: a thread still turning
+ * messages into objects while the process exits finds them both.
+ */
+alignas(IdMap) unsigned char idMapStorage[sizeof(IdMap)];
+
+} /* namespace */
+
+std::map<uint16_t, MsgObj *> &MsgObj::_sMsgId2MsgObj = *new (idMapStorage) IdMap();
 
 MsgObj::MsgObj() : mtype_(0), msgType_(0), srcTid_(0), dstTid_(0) {}
 

@@ -71,7 +71,7 @@ public:
 private:
 	MsgObj *SendRemoteSyncResponse();
 
-	static std::map<uint16_t, MsgObj *> _sMsgId2MsgObj;
+	static std::map<uint16_t, MsgObj *> &_sMsgId2MsgObj;
 
 	uint32_t mtype_;
 	uint16_t msgType_;

@@ -1,10 +1,8 @@
 /* The prototypes of every message class, for MsgObj::Make. */
 #include "MsgObj.h"
 
-#include <memory>
 #include <new>
 #include <stdio.h>
-#include <vector>
 
 #include "AdminControlReqMsg.h"
 #include "AdminControlRespMsg.h"
@@ -30,45 +28,60 @@
 #include "TakeSnapshotReqMsg.h"
 #include "TakeSnapshotRespMsg.h"
 
+namespace
+{
+
+/* One prototype of each class; they are made in declaration order. */
+struct Prototypes {
+	explicit Prototypes(const Exemplar &e)
+	    : setLedsReq(e), setLedsResp(e), getVideoFormatReq(e), getVideoFormatResp(e),
+	      setVideoModeReq(e), setVideoModeResp(e), setAudioSourceReq(e), setAudioSourceResp(e),
+	      getVideoResolutionReq(e), getVideoResolutionResp(e), setVideoResolutionReq(e),
+	      setVideoResolutionResp(e), setVideoFormatAndResolutionReq(e),
+	      setVideoFormatAndResolutionResp(e), saveVideoFormatReq(e), saveVideoResolutionReq(e),
+	      setLoggingModeReq(e), streamControlReq(e), streamControlResp(e), takeSnapshotReq(e),
+	      takeSnapshotResp(e), adminControlReq(e), adminControlResp(e)
+	{
+	}
+
+	SetLedsReqMsg setLedsReq;
+	SetLedsRespMsg setLedsResp;
+	GetVideoFormatReqMsg getVideoFormatReq;
+	GetVideoFormatRespMsg getVideoFormatResp;
+	SetVideoModeReqMsg setVideoModeReq;
+	SetVideoModeRespMsg setVideoModeResp;
+	SetAudioSourceReqMsg setAudioSourceReq;
+	SetAudioSourceRespMsg setAudioSourceResp;
+	GetVideoResolutionReqMsg getVideoResolutionReq;
+	GetVideoResolutionRespMsg getVideoResolutionResp;
+	SetVideoResolutionReqMsg setVideoResolutionReq;
+	SetVideoResolutionRespMsg setVideoResolutionResp;
+	SetVideoFormatAndResolutionReqMsg setVideoFormatAndResolutionReq;
+	SetVideoFormatAndResolutionRespMsg setVideoFormatAndResolutionResp;
+	SaveVideoFormatReqMsg saveVideoFormatReq;
+	SaveVideoResolutionReqMsg saveVideoResolutionReq;
+	SetLoggingModeReqMsg setLoggingModeReq;
+	StreamControlReqMsg streamControlReq;
+	StreamControlRespMsg streamControlResp;
+	TakeSnapshotReqMsg takeSnapshotReq;
+	TakeSnapshotRespMsg takeSnapshotResp;
+	AdminControlReqMsg adminControlReq;
+	AdminControlRespMsg adminControlResp;
+};
+
+} /* namespace */
+
 void MsgObj::Init()
 {
 	fprintf(stderr, "MsgObj::Init() - called\n");
 
 	/*
-	 * The prototypes live as long as the process and are freed as it ends,
-	 * with the id map that names them.  A second call (every task set-up of
-	 * a test process makes one) finds them in place.
+	 * The first call makes the prototypes while any other caller waits;
+	 * later calls find them.  They sit in storage that is never
+	 * destructed: a task thread still running while the process exits
+	 * keeps finding them through the id map, which outlives them too.
 	 */
-	static std::vector<std::unique_ptr<MsgObj>> prototypes;
-	if (!prototypes.empty())
-		return;
-
-	Exemplar e;
-	MsgObj *const made[] = {
-		new (std::nothrow) SetLedsReqMsg(e),
-		new (std::nothrow) SetLedsRespMsg(e),
-		new (std::nothrow) GetVideoFormatReqMsg(e),
-		new (std::nothrow) GetVideoFormatRespMsg(e),
-		new (std::nothrow) SetVideoModeReqMsg(e),
-		new (std::nothrow) SetVideoModeRespMsg(e),
-		new (std::nothrow) SetAudioSourceReqMsg(e),
-		new (std::nothrow) SetAudioSourceRespMsg(e),
-		new (std::nothrow) GetVideoResolutionReqMsg(e),
-		new (std::nothrow) GetVideoResolutionRespMsg(e),
-		new (std::nothrow) SetVideoResolutionReqMsg(e),
-		new (std::nothrow) SetVideoResolutionRespMsg(e),
-		new (std::nothrow) SetVideoFormatAndResolutionReqMsg(e),
-		new (std::nothrow) SetVideoFormatAndResolutionRespMsg(e),
-		new (std::nothrow) SaveVideoFormatReqMsg(e),
-		new (std::nothrow) SaveVideoResolutionReqMsg(e),
-		new (std::nothrow) SetLoggingModeReqMsg(e),
-		new (std::nothrow) StreamControlReqMsg(e),
-		new (std::nothrow) StreamControlRespMsg(e),
-		new (std::nothrow) TakeSnapshotReqMsg(e),
-		new (std::nothrow) TakeSnapshotRespMsg(e),
-		new (std::nothrow) AdminControlReqMsg(e),
-		new (std::nothrow) AdminControlRespMsg(e),
-	};
-	for (MsgObj *msg : made)
-		prototypes.emplace_back(msg);
+	alignas(Prototypes) static unsigned char storage[sizeof(Prototypes)];
+	static const Prototypes *const made = new (storage) Prototypes(Exemplar());
+	(void)made;
 }

@@ -45,18 +45,26 @@ ssize_t transferOnce(int fd, Transfer transfer)
 
 } /* namespace */
 
-void nqTruncateAtOffset(int fd)
+int nqTruncateAtOffset(int fd)
 {
 	struct stat st;
 	if (fstat(fd, &st) < 0 || !S_ISREG(st.st_mode))
-		return;
+		return 0;
 	off_t end = lseek(fd, 0, SEEK_CUR);
-	if (end >= 0 && end < st.st_size) {
-		int err = errno;
-		while (ftruncate(fd, end) < 0 && errno == EINTR) {
-		}
-		errno = err;
-	}
+	if (end < 0 || end >= st.st_size)
+		return 0;
+	int rc;
+	do {
+		rc = ftruncate(fd, end);
+	} while (rc < 0 && errno == EINTR);
+	/*
+	 * sysfs takes the cut and ignores it.  A file system that has no
+	 * truncation at all (a FUSE server without it) serves attributes
+	 * too, whose store replaces their whole text: no tail is left.
+	 */
+	if (rc < 0 && (errno == ENOSYS || errno == EOPNOTSUPP))
+		return 0;
+	return rc;
 }
 
 int nqReadFromSysFile(const char *path, char *buf, int size)
@@ -86,8 +94,8 @@ int nqWriteToSysFile(const char *path, const char *text)
 		if (fd.valid())
 			n = transferOnce(fd.get(),
 					 [&] { return nqIoWrite(fd.get(), text, strlen(text)); });
-		if (n >= 0)
-			nqTruncateAtOffset(fd.get());
+		if (n >= 0 && nqTruncateAtOffset(fd.get()) < 0)
+			n = -1;
 	} else {
 		errno = EINVAL;
 	}

@@ -9,6 +9,7 @@
 #include "CmdHistory.h"
 #include "ControllerLink.h"
 #include "ProxyCommObj.h"
+#include "ScopedEnv.h"
 #include "ZolshHarness.h"
 
 namespace
@@ -35,7 +36,7 @@ TEST(ProxyCommObj, NamesToTaskIds)
 	ASSERT_TRUE(enterFreshIpcNamespace());
 	BoardRoot board;
 	ASSERT_TRUE(board.ok());
-	setenv("ZOL_ROOT", board.root().c_str(), 1);
+	ScopedEnv root("ZOL_ROOT", board.root());
 
 	CommObj::SetKey(153190);
 	CliAppTask *task = new CliAppTask();
@@ -70,7 +71,6 @@ TEST(ProxyCommObj, NamesToTaskIds)
 	EXPECT_FALSE(ControllerLink::IsControllerQueue(controller));
 
 	CommObj::StopAll();
-	unsetenv("ZOL_ROOT");
 }
 
 } /* namespace */

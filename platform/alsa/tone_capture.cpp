@@ -59,6 +59,7 @@ void ToneCapture::prepare()
 {
 	running_ = false;
 	consumed_ = 0;
+	switchTaken_ = false;
 }
 
 void ToneCapture::start()
@@ -66,6 +67,7 @@ void ToneCapture::start()
 	running_ = true;
 	consumed_ = 0;
 	switchDue_ = UINT64_MAX;
+	switchTaken_ = false;
 	startNs_ = nowNs();
 	/* Rounded up, so that a tick never comes before its period is due. */
 	uint64_t periodNs = (period_ * kNsPerSecond + rate_ - 1) / rate_;
@@ -83,7 +85,7 @@ void ToneCapture::stop()
 	timerfd_settime(timer_, 0, &spec, nullptr);
 }
 
-uint64_t ToneCapture::due()
+uint64_t ToneCapture::due() const
 {
 	if (!running_)
 		return consumed_;
@@ -92,24 +94,30 @@ uint64_t ToneCapture::due()
 	return frames / period_ * period_;
 }
 
-bool ToneCapture::overrun()
+void ToneCapture::lookForOverrunSwitch()
 {
-	uint64_t now = due();
+	if (!running_ || overrunSwitch_.empty())
+		return;
 	/*
 	 * ALSA asks for the position several times per period.  Looking for
 	 * the switch file once per period, and once after each read, is as
 	 * prompt as a hardware overrun and still fails the very next read.
 	 */
-	if (!overrunSwitch_.empty() && (now != switchDue_ || consumed_ != switchConsumed_)) {
-		switchDue_ = now;
-		switchConsumed_ = consumed_;
-		if (unlink(overrunSwitch_.c_str()) == 0)
-			return true;
-	}
-	return now - consumed_ > buffer_;
+	uint64_t now = due();
+	if (now == switchDue_ && consumed_ == switchConsumed_)
+		return;
+	switchDue_ = now;
+	switchConsumed_ = consumed_;
+	if (unlink(overrunSwitch_.c_str()) == 0)
+		switchTaken_ = true;
 }
 
-int64_t ToneCapture::position()
+bool ToneCapture::overrun() const
+{
+	return switchTaken_ || due() - consumed_ > buffer_;
+}
+
+int64_t ToneCapture::position() const
 {
 	if (running_ && overrun())
 		return -1;
@@ -127,7 +135,7 @@ void ToneCapture::copy(int16_t *const *dst, const unsigned int *step, uint64_t f
 	consumed_ += frames;
 }
 
-bool ToneCapture::ready()
+bool ToneCapture::ready() const
 {
 	return due() - consumed_ >= availMin_;
 }

@@ -38,21 +38,27 @@ public:
 	/* Stops the clock and wakes a reader blocked on the descriptor. */
 	void stop();
 
+	/*
+	 * Takes the overrun switch if its file has appeared (removing it): the
+	 * stream has then overrun until it is prepared again.  Looks for the
+	 * file at most once per period and once after each read.
+	 */
+	void lookForOverrunSwitch();
 	/* Frames due since the start, modulo the boundary; -1 after an overrun. */
-	int64_t position();
+	int64_t position() const;
 	/*
 	 * Copies the next frames of the tone; dst[c] and step[c] (in
 	 * samples) give where channel c of frame i goes: dst[c][i * step[c]].
 	 */
 	void copy(int16_t *const *dst, const unsigned int *step, uint64_t frames);
 	/* True when a reader waiting for availMin frames can go on. */
-	bool ready();
+	bool ready() const;
 	/* Clears the timer's expirations. */
 	void acknowledge();
 
 private:
-	uint64_t due();
-	bool overrun();
+	uint64_t due() const;
+	bool overrun() const;
 
 	std::vector<int16_t> tone_;
 	std::string overrunSwitch_;
@@ -72,6 +78,7 @@ private:
 	/* Frames due and taken when the switch file was last looked for. */
 	uint64_t switchDue_ = UINT64_MAX;
 	uint64_t switchConsumed_ = UINT64_MAX;
+	bool switchTaken_ = false;
 };
 
 #endif

@@ -45,7 +45,9 @@ int toneStop(snd_pcm_ioplug_t *io)
 
 snd_pcm_sframes_t tonePointer(snd_pcm_ioplug_t *io)
 {
-	int64_t position = captureOf(io).position();
+	ToneCapture &capture = captureOf(io);
+	capture.lookForOverrunSwitch();
+	int64_t position = capture.position();
 	return position < 0 ? -EPIPE : static_cast<snd_pcm_sframes_t>(position);
 }
 
@@ -87,11 +89,14 @@ int tonePollRevents(snd_pcm_ioplug_t *io, struct pollfd *, unsigned int, unsigne
 	capture.acknowledge();
 	if (io->state != SND_PCM_STATE_RUNNING) {
 		*revents = POLLERR;
-	} else if (capture.position() < 0) {
-		snd_pcm_ioplug_set_state(io, SND_PCM_STATE_XRUN);
-		*revents = POLLERR;
 	} else {
-		*revents = capture.ready() ? POLLIN : 0;
+		capture.lookForOverrunSwitch();
+		if (capture.position() < 0) {
+			snd_pcm_ioplug_set_state(io, SND_PCM_STATE_XRUN);
+			*revents = POLLERR;
+		} else {
+			*revents = capture.ready() ? POLLIN : 0;
+		}
 	}
 	return 0;
 }

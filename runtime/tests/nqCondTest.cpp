@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "JoinOnExit.h"
 #include "nqCond.h"
 #include "nqMutex.h"
 
@@ -55,6 +56,8 @@ TEST_F(NqCond, WaitGivesTheMutexAway)
 			nqMutexUnlock(m_);
 		}
 	});
+	/* The other thread gives up on the mutex by itself. */
+	JoinOnExit joined(other, [] {});
 	int waits = 0;
 	while (!done && waits < 10000) {
 		ASSERT_EQ(nqCondWait(c_, m_), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "ScopedEnv.h"
 #include "nqMsgQueue.h"
 #include "nqPath.h"
 
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PathResolve,
 
 TEST(PathSetupEnv, PutsBoardBinFirst)
 {
-	setenv("PATH", "/usr/bin:/bin", 1);
+	/* The later tests of this process find their programs on the PATH they started with. */
+	ScopedEnv path("PATH", "/usr/bin:/bin");
 	unsetenv("ZOL_ROOT");
 	nqPathSetupEnv();
 	EXPECT_STREQ(getenv("PATH"), "/usr/bin:/bin");

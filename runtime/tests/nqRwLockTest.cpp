@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "JoinOnExit.h"
 #include "TempRoot.h"
 #include "nqRwLock.h"
 #include "nqRwLockTesting.h"
@@ -137,6 +138,16 @@ TEST_F(RwLock, WaitingWritersGoFirst)
 	firstIn.get_future().wait();
 	std::mutex orderLock;
 	std::vector<std::string> order;
+	/* On a way out before the end, every thread still waiting goes. */
+	bool released = false;
+	auto releaseAll = [&] {
+		if (released)
+			return;
+		released = true;
+		releaseFirst.set_value();
+		releaseWriter.set_value();
+		releaseSecond.set_value();
+	};
 	std::thread writer([&] {
 		if (NQ_WRITE_LOCK(rw_) == 0) {
 			{
@@ -147,6 +158,7 @@ TEST_F(RwLock, WaitingWritersGoFirst)
 			nqWriteUnlock(rw_);
 		}
 	});
+	JoinOnExit writerJoined(writer, releaseAll);
 	ASSERT_TRUE(waitForReport(root, "writeLockExcessiveWait"));
 
 	std::thread second([&] {
@@ -159,6 +171,7 @@ TEST_F(RwLock, WaitingWritersGoFirst)
 			nqReadUnlock(rw_);
 		}
 	});
+	JoinOnExit secondJoined(second, releaseAll);
 	ASSERT_TRUE(waitForReport(root, "readLockExcessiveWait"));
 
 	releaseFirst.set_value();
@@ -292,6 +305,7 @@ TEST_P(RwLockReport, NamesTheWaiterAndTheHolders)
 		if (rc == 0)
 			c.write ? nqWriteUnlock(rw_) : nqReadUnlock(rw_);
 	});
+	JoinOnExit joined(waiter, [this] { nqWriteUnlock(rw_); });
 	int tid = waiterTid.get_future().get();
 	ASSERT_TRUE(waitForReport(root, c.prefix));
 	/* Several reports later, still one line. */

@@ -3,7 +3,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/dict.h>
 #include <libavutil/frame.h>
 #include <libavutil/log.h>
 }
@@ -46,8 +45,7 @@ bool AacEncoder::open(int channels, int sampleRate, int bitRate)
 	 * costs less than half of what the "fast" coder does, and it keeps
 	 * the configured bit rate.
 	 */
-	int opened = avcodec_open2(ctx_, codec, nullptr);
-	if (opened < 0) {
+	if (avcodec_open2(ctx_, codec, nullptr) < 0) {
 		close();
 		return false;
 	}

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "JoinOnExit.h"
+#include "ScopedEnv.h"
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -189,11 +192,17 @@ TEST(SyslinkMessageQ, GetTimesOutAndDeleteWakesAWaitingReader)
 	}
 
 	MessageQ_Handle other = MessageQ_create(nullptr, nullptr);
+	ASSERT_NE(other, nullptr);
 	int result = 0;
 	std::atomic<pid_t> readerTid{ 0 };
 	std::thread reader([&] {
 		readerTid = gettid();
 		result = MessageQ_get(other, &msg, MessageQ_FOREVER);
+	});
+	/* Should the reader never be seen waiting, a message lets it go. */
+	JoinOnExit joined(reader, [&] {
+		MessageQ_put(MessageQ_getQueueId(other),
+			     MessageQ_alloc(0, sizeof(MessageQ_MsgHeader)));
 	});
 	/* The handle goes with the delete: the reader must be waiting inside by then. */
 	while (readerTid.load() == 0)
@@ -251,10 +260,12 @@ TEST(SyslinkTrace, EachRequestIsTracedWithItsFields)
 	int fd = mkstemp(path);
 	ASSERT_GE(fd, 0);
 	close(fd);
-	setenv("ZOL_OMX_TRACE", path, 1);
-	ASSERT_EQ(exchange({ "ConfigMsgQServerVpssM3", 5, { 0, 1920, 1080, 1, 16666, 1 } }), kAck);
-	ASSERT_EQ(exchange({ "UIAConfigurationServerVideoM3", 4, { 0, 1, 1 } }), kAck);
-	unsetenv("ZOL_OMX_TRACE");
+	{
+		ScopedEnv trace("ZOL_OMX_TRACE", path);
+		ASSERT_EQ(exchange({ "ConfigMsgQServerVpssM3", 5, { 0, 1920, 1080, 1, 16666, 1 } }),
+			  kAck);
+		ASSERT_EQ(exchange({ "UIAConfigurationServerVideoM3", 4, { 0, 1, 1 } }), kAck);
+	}
 
 	std::ifstream in(path);
 	std::stringstream text;

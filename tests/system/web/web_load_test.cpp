@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "FreshNamespaces.h"
+#include "ScopedEnv.h"
 #include "WebCtrld.h"
 #include "WebPagesText.h"
 
@@ -36,15 +37,19 @@ constexpr long kMaxGrowthKb = (4096 + kQuarantineKb) * 9 / 8;
 constexpr long kMaxGrowthKb = 4096;
 #endif
 
-/* Caps the checker's quarantine for the daemons started from now on. */
-void capQuarantine()
+/*
+ * Starts ctrld with the checker's quarantine capped; the test's own
+ * environment is left as it was.
+ */
+bool startWithQuarantineCapped(WebCtrld &ctrld)
 {
 #ifdef ZOL_SANITIZE_ADDRESS
 	const char *now = getenv("ASAN_OPTIONS");
 	std::string options = now ? std::string(now) + ":" : std::string();
 	options += "quarantine_size_mb=" + std::to_string(kQuarantineKb / 1024);
-	setenv("ASAN_OPTIONS", options.c_str(), 1);
+	ScopedEnv capped("ASAN_OPTIONS", options);
 #endif
+	return ctrld.start();
 }
 
 long rssKb(pid_t pid)
@@ -87,8 +92,7 @@ TEST(WebLoad, ConcurrentClientsForAMinute)
 		jpeg[i] = (char)(i * 131 + (i >> 9));
 	ctrld.writeFile("/mnt/zol/snapshots/slot1.jpg", jpeg);
 	ctrld.writeFile("/properties.txt", "app.task.fan=true\napp.task.led=true\nzz.kept=yes\n");
-	capQuarantine();
-	ASSERT_TRUE(ctrld.start());
+	ASSERT_TRUE(startWithQuarantineCapped(ctrld));
 
 	std::atomic<bool> stop{ false };
 	std::atomic<long> requests{ 0 }, failures{ 0 };
