@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <sched.h>
 #include <set>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "TempRoot.h"
@@ -290,18 +293,90 @@ TEST_F(Disk, CleanReportsWhatStays)
 	EXPECT_FALSE(exists("/opt/zol/PROG.TKN"));
 }
 
+/* What SizesOfTheUserFileSystem measures in its child. */
+struct DiskSizes {
+	uint64_t rootSize;
+	uint64_t userSize;
+	uint64_t size;
+	uint64_t free;
+	uint64_t userFree;
+	uint64_t freeAfterWrite;
+	uint64_t freeWithoutUser;
+	uint64_t sizeWithoutUser;
+};
+
+constexpr uint64_t kMiB = 1024 * 1024;
+constexpr uint64_t kWritten = 64 * 1024;
+
+/*
+ * Puts "/" and the user directory on file systems of known sizes, 4 and 1
+ * MiB, in a mount namespace of its own, and measures.  Another test
+ * writing to the host's disk at the same time then changes nothing.
+ * False when the namespace or the mounts cannot be had.
+ */
+bool measureOnOwnFileSystems(const TempRoot &root, DiskSizes *out)
+{
+	const std::string user = root.path("/opt/zol/user");
+
+	if (unshare(CLONE_NEWNS) < 0 ||
+	    mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) < 0 ||
+	    mount("tmpfs", root.dir().c_str(), "tmpfs", 0, "size=4m") < 0)
+		return false;
+	std::error_code ec;
+	fs::create_directories(user, ec);
+	if (ec || mount("tmpfs", user.c_str(), "tmpfs", 0, "size=1m") < 0)
+		return false;
+
+	out->rootSize = nqDiskPathSize("/");
+	out->userSize = nqDiskPathSize(NQ_USER_DIR);
+	out->size = nqDiskSize();
+	out->free = nqDiskFree();
+	out->userFree = nqDiskPathFree(NQ_USER_DIR);
+
+	std::string bytes(kWritten, 'x');
+	root.write("/opt/zol/user/file", bytes);
+	out->freeAfterWrite = nqDiskFree();
+
+	if (umount(user.c_str()) < 0 || rmdir(user.c_str()) < 0)
+		return false;
+	out->freeWithoutUser = nqDiskFree();
+	out->sizeWithoutUser = nqDiskSize();
+	return true;
+}
+
 TEST_F(Disk, SizesOfTheUserFileSystem)
 {
-	EXPECT_GT(nqDiskFree(), 0u);
-	EXPECT_EQ(nqDiskFree(), nqDiskPathFree(NQ_USER_DIR));
-	EXPECT_GE(nqDiskPathSize(NQ_USER_DIR), nqDiskFree());
-	EXPECT_EQ(nqDiskSize(), nqDiskPathSize(NQ_USER_DIR) + nqDiskPathSize("/"));
+	int fds[2];
+	ASSERT_EQ(pipe(fds), 0);
+	pid_t pid = fork();
+	ASSERT_GE(pid, 0);
+	if (pid == 0) {
+		close(fds[0]);
+		DiskSizes sizes = {};
+		bool ok = measureOnOwnFileSystems(root_, &sizes);
+		ssize_t n = write(fds[1], &sizes, sizeof(sizes));
+		_exit(ok && n == static_cast<ssize_t>(sizeof(sizes)) ? 0 : 1);
+	}
+	close(fds[1]);
+	DiskSizes sizes = {};
+	ssize_t n = read(fds[0], &sizes, sizeof(sizes));
+	close(fds[0]);
+	int status = 0;
+	ASSERT_EQ(waitpid(pid, &status, 0), pid);
+	ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+		<< "no private mount namespace with tmpfs mounts here";
+	ASSERT_EQ(n, static_cast<ssize_t>(sizeof(sizes)));
+
+	EXPECT_EQ(sizes.rootSize, 4 * kMiB);
+	EXPECT_EQ(sizes.userSize, 1 * kMiB);
+	EXPECT_EQ(sizes.size, 5 * kMiB);
+	EXPECT_EQ(sizes.free, 1 * kMiB);
+	EXPECT_EQ(sizes.userFree, sizes.free);
+	EXPECT_EQ(sizes.freeAfterWrite, 1 * kMiB - kWritten);
 
 	/* Without the user directory only "/" counts. */
-	fs::remove_all(root_.path("/opt/zol/user"));
-	EXPECT_EQ(nqDiskFree(), 0u);
-	EXPECT_EQ(nqDiskSize(), nqDiskPathSize("/"));
-	EXPECT_GT(nqDiskSize(), 0u);
+	EXPECT_EQ(sizes.freeWithoutUser, 0u);
+	EXPECT_EQ(sizes.sizeWithoutUser, 4 * kMiB);
 }
 
 } /* namespace */
