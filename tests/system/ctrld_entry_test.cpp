@@ -75,9 +75,13 @@ protected:
 	/* Starts ctrld with stdout and stderr captured in files of the root. */
 	void start(const std::vector<std::string> &args)
 	{
+		/* An earlier start's prints would satisfy a wait for this one's. */
+		for (const char *file : { "/stdout", "/stderr", "/tmp/tib.log" })
+			unlink((root_ + file).c_str());
 		child_ = fork();
 		ASSERT_GE(child_, 0);
 		if (child_ == 0) {
+			usleep(300000);
 			setenv("ZOL_ROOT", root_.c_str(), 1);
 			int out = open((root_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
 				       0644);
@@ -222,8 +226,6 @@ TEST_F(CtrldProcess, DaemonDetachesWithStdioOnDevNull)
 		kill(pid, SIGKILL);
 		for (int i = 0; i < 100 && !findDaemons().empty(); i++)
 			std::this_thread::sleep_for(std::chrono::milliseconds(20));
-		/* The next daemon's start line, not this one's, says it is up. */
-		unlink((root_ + "/tmp/tib.log").c_str());
 	}
 }
 
