@@ -154,8 +154,10 @@ TEST_F(ZolshWithCtrld, EveryCommand)
 		<< recorded();
 	line("stream");
 	EXPECT_NE(zolsh_.out().find("streaming is: on\n"), std::string::npos);
+	/* The start ran the stop script too, before its own. */
+	size_t stops = count(recorded(), "stop-gstreamer");
 	line("stream stop");
-	EXPECT_NE(recorded().find("stop-gstreamer"), std::string::npos);
+	EXPECT_EQ(count(recorded(), "stop-gstreamer"), stops + 1) << recorded();
 	line("stream status");
 	EXPECT_NE(zolsh_.out().find("streaming is: off\n"), std::string::npos);
 

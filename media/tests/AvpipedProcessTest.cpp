@@ -52,6 +52,24 @@ protected:
 		return fileShows(root + "/avpiped.log", text, limit);
 	}
 
+	/* Waits until the log holds the text `times` times. */
+	bool logShowsTimes(const std::string &text, size_t times) const
+	{
+		auto deadline = Clock::now() + 10s;
+		for (;;) {
+			std::string out = log();
+			size_t n = 0;
+			for (size_t at = out.find(text); at != std::string::npos;
+			     at = out.find(text, at + text.size()))
+				n++;
+			if (n >= times)
+				return true;
+			if (Clock::now() >= deadline)
+				return false;
+			std::this_thread::sleep_for(10ms);
+		}
+	}
+
 	AacResult listen(UdpReceiver &audio, size_t count = 300)
 	{
 		return DaemonHarness::listen(audio, count);
@@ -146,9 +164,13 @@ TEST_F(MediaAvpiped, LongOptionsAnalogInputAndSourceSwitch)
 	ASSERT_TRUE(logShows("*** done waiting on audio threads ***"));
 	EXPECT_TRUE(audio.drainUntilQuiet(300ms, 3s));
 
-	/* A restarted audio pipeline sends only once its flag is set again. */
+	/*
+	 * A restarted audio pipeline sends only once its flag is set again.
+	 * The audio thread of the start-up left the same line: the restart's
+	 * is the second.
+	 */
 	send({ 103, 2 });
-	ASSERT_TRUE(logShows("*** StartAudioThread():  AUDIO thread created"));
+	ASSERT_TRUE(logShowsTimes("*** StartAudioThread():  AUDIO thread created", 2)) << log();
 	EXPECT_TRUE(audio.next(300ms).empty());
 	send({ 11 });
 	EXPECT_NEAR(listen(audio).frequency, 515.625, 30);

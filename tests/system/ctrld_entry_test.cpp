@@ -81,7 +81,6 @@ protected:
 		child_ = fork();
 		ASSERT_GE(child_, 0);
 		if (child_ == 0) {
-			usleep(300000);
 			setenv("ZOL_ROOT", root_.c_str(), 1);
 			int out = open((root_ + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
 				       0644);

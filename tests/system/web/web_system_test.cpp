@@ -38,6 +38,16 @@ class WebSystem : public ::testing::Test
 protected:
 	void SetUp() override { ASSERT_TRUE(inFreshNamespaces()) << kNeedsFreshNamespaces; }
 
+	/*
+	 * The media daemon's stand-in logs a datagram when it gets to it, which
+	 * may be after the reply to the request that sent it.
+	 */
+	bool daemonGot(const std::string &line)
+	{
+		return WebCtrld::waitFor(
+			[&] { return contains(ctrld.lines("/var/log/avpiped.log"), line); }, 5000);
+	}
+
 	WebCtrld ctrld;
 };
 
@@ -83,9 +93,8 @@ TEST_F(WebSystem, StreamStartsAndStopsTheScriptsAndTheDaemonsStreams)
 
 	EXPECT_EQ(page::kCompleted, ctrld.get("/stream?start=both").body);
 	EXPECT_EQ("1\n", ctrld.readFile(kStreamLed));
-	std::vector<std::string> datagrams = ctrld.lines("/var/log/avpiped.log");
-	EXPECT_TRUE(contains(datagrams, "datagram 11 0 0 0 0 0 (24 bytes)"));
-	EXPECT_TRUE(contains(datagrams, "datagram 12 0 0 0 0 0 (24 bytes)"));
+	EXPECT_TRUE(daemonGot("datagram 11 0 0 0 0 0 (24 bytes)"));
+	EXPECT_TRUE(daemonGot("datagram 12 0 0 0 0 0 (24 bytes)"));
 	EXPECT_TRUE(contains(ctrld.lines("/var/log/standin.log"),
 			     "start-gstreamer 169.254.11.12 5700"));
 	EXPECT_NE(std::string::npos,
@@ -93,9 +102,8 @@ TEST_F(WebSystem, StreamStartsAndStopsTheScriptsAndTheDaemonsStreams)
 
 	EXPECT_EQ(page::kCompleted, ctrld.get("/stream?stop=1").body);
 	EXPECT_EQ("0\n", ctrld.readFile(kStreamLed));
-	datagrams = ctrld.lines("/var/log/avpiped.log");
-	EXPECT_TRUE(contains(datagrams, "datagram 20 0 0 0 0 0 (24 bytes)"));
-	EXPECT_TRUE(contains(datagrams, "datagram 21 0 0 0 0 0 (24 bytes)"));
+	EXPECT_TRUE(daemonGot("datagram 20 0 0 0 0 0 (24 bytes)"));
+	EXPECT_TRUE(daemonGot("datagram 21 0 0 0 0 0 (24 bytes)"));
 	std::vector<std::string> scripts = ctrld.lines("/var/log/standin.log");
 	EXPECT_EQ("stop-gstreamer ", scripts.back());
 
