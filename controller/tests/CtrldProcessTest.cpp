@@ -24,13 +24,19 @@ namespace
  * Starts ctrld in the foreground, waits until start-up is over (its last
  * task is created, then it pauses 3 s), runs the steps, then ends ctrld
  * and the media daemon.  `$probe` and the task id function `tid` are at
- * hand for the steps.
+ * hand for the steps.  Other threads write to the stream log while a task
+ * is created or a task table is printed, and a line of theirs may land in
+ * the middle of one of those lines: `tid` reads the id only from lines that
+ * hold it whole and twice, a creation line or a row of a table.
  */
 const char kScript[] = R"SH(set -u
 ctrld=$1 probe=$2 steps=$3
 "$ctrld" --nodaemon > "$ZOL_ROOT/var/log/ctrld.out" 2>&1 &
 pid=$!
-tid() { sed -n "s/^Creating Task: $1(\([0-9]*\)).*/\1/p" "$ZOL_ROOT/tmp/tib.log" | tail -n 1; }
+tid() {
+	sed -n -e "s/^Creating Task: $1(\([0-9][0-9]*\)) with msgqid: \1\$/\1/p" \
+		-e "s/^$1  *\([0-9][0-9]*\)\/[0-9]*  *\1\$/\1/p" "$ZOL_ROOT/tmp/tib.log" | tail -n 1
+}
 n=0
 until grep -q "^Creating Task: tStreamAppTask" "$ZOL_ROOT/tmp/tib.log" 2>/dev/null; do
 	n=$((n + 1))
