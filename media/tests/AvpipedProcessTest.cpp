@@ -47,27 +47,10 @@ protected:
 
 	std::string log() const { return readFile(root + "/avpiped.log"); }
 
-	bool logShows(const std::string &text, std::chrono::seconds limit = 10s) const
+	bool logShows(const std::string &text, std::chrono::seconds limit = 10s,
+		      int times = 1) const
 	{
-		return fileShows(root + "/avpiped.log", text, limit);
-	}
-
-	/* Waits until the log holds the text `times` times. */
-	bool logShowsTimes(const std::string &text, size_t times) const
-	{
-		auto deadline = Clock::now() + 10s;
-		for (;;) {
-			std::string out = log();
-			size_t n = 0;
-			for (size_t at = out.find(text); at != std::string::npos;
-			     at = out.find(text, at + text.size()))
-				n++;
-			if (n >= times)
-				return true;
-			if (Clock::now() >= deadline)
-				return false;
-			std::this_thread::sleep_for(10ms);
-		}
+		return fileShows(root + "/avpiped.log", text, limit, times);
 	}
 
 	AacResult listen(UdpReceiver &audio, size_t count = 300)
@@ -170,7 +153,7 @@ TEST_F(MediaAvpiped, LongOptionsAnalogInputAndSourceSwitch)
 	 * is the second.
 	 */
 	send({ 103, 2 });
-	ASSERT_TRUE(logShowsTimes("*** StartAudioThread():  AUDIO thread created", 2)) << log();
+	ASSERT_TRUE(logShows("*** StartAudioThread():  AUDIO thread created", 10s, 2)) << log();
 	EXPECT_TRUE(audio.next(300ms).empty());
 	send({ 11 });
 	EXPECT_NEAR(listen(audio).frequency, 515.625, 30);

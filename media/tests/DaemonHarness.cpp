@@ -122,11 +122,16 @@ bool DaemonHarness::exited(std::chrono::seconds limit)
 }
 
 bool DaemonHarness::fileShows(const std::string &path, const std::string &text,
-			      std::chrono::seconds limit)
+			      std::chrono::seconds limit, int times)
 {
 	auto deadline = Clock::now() + limit;
 	while (Clock::now() < deadline) {
-		if (readFile(path).find(text) != std::string::npos)
+		std::string out = readFile(path);
+		int n = 0;
+		for (size_t at = out.find(text); at != std::string::npos && n < times;
+		     at = out.find(text, at + text.size()))
+			n++;
+		if (n >= times)
 			return true;
 		std::this_thread::sleep_for(10ms);
 	}

@@ -54,9 +54,9 @@ protected:
 
 	bool exited(std::chrono::seconds limit);
 
-	/* Waits until the file holds the text. */
+	/* Waits until the file holds the text `times` times. */
 	static bool fileShows(const std::string &path, const std::string &text,
-			      std::chrono::seconds limit);
+			      std::chrono::seconds limit, int times = 1);
 
 	/* A fresh run of `count` decoded datagrams, after what was on its way is gone. */
 	AacResult listen(UdpReceiver &audio, size_t count);
