@@ -1,12 +1,14 @@
 #include "ControlClient.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "NqFd.h"
+#include "nqDeadline.h"
 
 namespace
 {
@@ -25,55 +27,172 @@ pid_t senderOf(msghdr *msg)
 	return 0;
 }
 
-} /* namespace */
-
-bool sendControl(const std::string &socketPath, const std::string &line, std::string *reply,
-		 pid_t *sender)
+/* Bounds the blocking connect and send that follow; at least 1 ms, as 0 would mean never. */
+bool sendTimeout(int fd, const struct timespec &deadline)
 {
-	reply->clear();
-	if (sender)
-		*sender = -1;
-	sockaddr_un addr = {};
-	addr.sun_family = AF_UNIX;
-	if (socketPath.size() >= sizeof(addr.sun_path)) {
-		*reply = "error: control socket path too long\n";
-		return false;
+	long ms = nqDeadlineRemaining(deadline);
+	if (ms < 1)
+		ms = 1;
+	timeval tv = { ms / 1000, (ms % 1000) * 1000 };
+	return setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv)) == 0;
+}
+
+void fail(ControlExchange *out, ControlStatus status, int error)
+{
+	out->status = status;
+	out->error = error;
+}
+
+void connectTo(int fd, const sockaddr_un &addr, const struct timespec &deadline,
+	       ControlExchange *out)
+{
+	int rc;
+	do {
+		/* A full backlog makes connect wait, for as long as the send timeout. */
+		if (!sendTimeout(fd, deadline)) {
+			fail(out, ControlStatus::Unreachable, errno);
+			return;
+		}
+		rc = connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr));
+	} while (rc < 0 && errno == EINTR && nqDeadlineRemaining(deadline) > 0);
+	if (rc == 0) {
+		out->status = ControlStatus::Answered;
+		return;
 	}
-	memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
-	NqFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-	/* With SO_PASSCRED each reply carries its sender's process id. */
-	int on = 1;
-	if (!fd.valid() || setsockopt(fd.get(), SOL_SOCKET, SO_PASSCRED, &on, sizeof(on)) < 0 ||
-	    connect(fd.get(), reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) < 0) {
-		*reply = "error: the board model does not answer at " + socketPath + "\n";
-		return false;
+	switch (errno) {
+	case ENOENT:
+	case ECONNREFUSED:
+		fail(out, ControlStatus::NoModel, errno);
+		break;
+	case EAGAIN:
+	case EINTR:
+		fail(out, ControlStatus::Silent, errno);
+		break;
+	default:
+		fail(out, ControlStatus::Unreachable, errno);
+		break;
 	}
+}
+
+/* Who listens, as the kernel recorded it when the socket was put to listen. */
+void holdListener(int fd, ControlExchange *out)
+{
+	ucred cred = {};
+	socklen_t len = sizeof(cred);
+	if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) < 0 || cred.pid <= 0)
+		return;
+	out->listener = cred.pid;
+	out->process.reset(static_cast<int>(syscall(SYS_pidfd_open, cred.pid, 0)));
+}
+
+void sendLine(int fd, const std::string &line, const struct timespec &deadline,
+	      ControlExchange *out)
+{
 	std::string text = line + "\n";
-	if (send(fd.get(), text.data(), text.size(), MSG_NOSIGNAL) !=
-	    static_cast<ssize_t>(text.size())) {
-		*reply = "error: cannot send to the board model\n";
-		return false;
+	size_t done = 0;
+	while (done < text.size()) {
+		if (!sendTimeout(fd, deadline)) {
+			fail(out, ControlStatus::Unreachable, errno);
+			return;
+		}
+		ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+		if (n > 0) {
+			done += n;
+		} else if (errno == EAGAIN || nqDeadlineRemaining(deadline) == 0) {
+			fail(out, ControlStatus::Silent, errno);
+			return;
+		} else if (errno != EINTR) {
+			fail(out, ControlStatus::Unreachable, errno);
+			return;
+		}
 	}
+}
+
+/* The model answers and closes: the answer is whole at the end of the stream. */
+void readAnswer(int fd, const struct timespec &deadline, ControlExchange *out)
+{
 	char buf[512];
 	union {
 		cmsghdr align;
 		char space[CMSG_SPACE(sizeof(ucred))];
 	} control;
 	for (;;) {
+		pollfd p = { fd, POLLIN, 0 };
+		int ready = poll(&p, 1, static_cast<int>(nqDeadlineRemaining(deadline)));
+		if (ready < 0 && errno == EINTR)
+			continue;
+		if (ready <= 0) {
+			fail(out, ControlStatus::Silent, ready < 0 ? errno : ETIMEDOUT);
+			return;
+		}
 		iovec iov = { buf, sizeof(buf) };
 		msghdr msg = {};
 		msg.msg_iov = &iov;
 		msg.msg_iovlen = 1;
 		msg.msg_control = control.space;
 		msg.msg_controllen = sizeof(control.space);
-		ssize_t n = recvmsg(fd.get(), &msg, MSG_CMSG_CLOEXEC);
-		if (n < 0 && errno == EINTR)
+		ssize_t n = recvmsg(fd, &msg, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
+		if (n < 0 && (errno == EINTR || errno == EAGAIN))
 			continue;
-		if (n <= 0)
-			break;
-		if (sender && *sender < 0)
-			*sender = senderOf(&msg);
-		reply->append(buf, n);
+		if (n < 0) {
+			fail(out, ControlStatus::Unreachable, errno);
+			return;
+		}
+		if (n == 0)
+			return;
+		if (out->sender == 0)
+			out->sender = senderOf(&msg);
+		out->reply.append(buf, n);
 	}
-	return reply->compare(0, 2, "ok") == 0;
+}
+
+} /* namespace */
+
+std::string ControlExchange::failure(const std::string &socketPath) const
+{
+	switch (status) {
+	case ControlStatus::Answered:
+		return "";
+	case ControlStatus::NoModel:
+		return "no board model runs at " + socketPath;
+	case ControlStatus::Unreachable:
+		return socketPath + ": " + strerror(error);
+	case ControlStatus::Silent:
+		break;
+	}
+	std::string who = listener > 0 ? " (process " + std::to_string(listener) + ")" : "";
+	return "the board model at " + socketPath + who + " does not answer";
+}
+
+void sendControl(const std::string &socketPath, const std::string &line, int timeoutMs,
+		 ControlExchange *out)
+{
+	out->status = ControlStatus::NoModel;
+	out->reply.clear();
+	out->error = 0;
+	out->listener = 0;
+	out->process.reset();
+	out->sender = 0;
+	struct timespec deadline = nqDeadlineAfter(timeoutMs);
+	sockaddr_un addr = {};
+	addr.sun_family = AF_UNIX;
+	if (socketPath.size() >= sizeof(addr.sun_path)) {
+		fail(out, ControlStatus::Unreachable, ENAMETOOLONG);
+		return;
+	}
+	memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
+	NqFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+	/* With SO_PASSCRED each answer carries its sender's process id. */
+	int on = 1;
+	if (!fd.valid() || setsockopt(fd.get(), SOL_SOCKET, SO_PASSCRED, &on, sizeof(on)) < 0) {
+		fail(out, ControlStatus::Unreachable, errno);
+		return;
+	}
+	connectTo(fd.get(), addr, deadline, out);
+	if (out->status != ControlStatus::Answered)
+		return;
+	holdListener(fd.get(), out);
+	sendLine(fd.get(), line, deadline, out);
+	if (out->status == ControlStatus::Answered)
+		readAnswer(fd.get(), deadline, out);
 }

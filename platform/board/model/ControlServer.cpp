@@ -16,6 +16,7 @@ namespace
 {
 constexpr size_t kMaxLine = 512;
 constexpr int kReadTimeoutMs = 2000;
+constexpr int kBacklog = 8;
 } /* namespace */
 
 ControlServer::ControlServer(BoardModel &model, std::mutex &lock) : model_(model), lock_(lock) {}
@@ -49,7 +50,7 @@ bool ControlServer::listen(const std::string &path)
 	int bound = bind(listen_.get(), reinterpret_cast<sockaddr *>(&addr), sizeof(addr));
 	int err = errno;
 	umask(mask);
-	if (bound < 0 || ::listen(listen_.get(), 8) < 0) {
+	if (bound < 0 || ::listen(listen_.get(), kBacklog) < 0) {
 		fprintf(stderr, "boardmodeld: %s: %s\n", path.c_str(),
 			strerror(bound < 0 ? err : errno));
 		return false;
@@ -60,6 +61,15 @@ bool ControlServer::listen(const std::string &path)
 
 bool ControlServer::start(pid_t owner)
 {
+	/*
+	 * The kernel tells a client who listens as of the last listen call.
+	 * The socket was bound before the process went to the background, so
+	 * the call is made again here, in the process that serves it.
+	 */
+	if (::listen(listen_.get(), kBacklog) < 0) {
+		fprintf(stderr, "boardmodeld: %s: %s\n", path_.c_str(), strerror(errno));
+		return false;
+	}
 	if (owner > 0) {
 		owner_.reset(static_cast<int>(syscall(SYS_pidfd_open, owner, 0)));
 		if (!owner_.valid()) {

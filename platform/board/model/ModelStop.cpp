@@ -4,23 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include "ControlClient.h"
-#include "NqFd.h"
+#include "RunningProgram.h"
 #include "nqDeadline.h"
 
 namespace
 {
-
-bool sameFile(const std::string &a, const std::string &b)
-{
-	struct stat x, y;
-	return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
-	       x.st_ino == y.st_ino;
-}
 
 /* True once the process of `pidfd` has ended, waiting at most `ms`. */
 bool ended(int pidfd, int ms)
@@ -50,48 +42,47 @@ bool socketGone(const std::string &path, int ms)
 
 } /* namespace */
 
-ModelStop stopModel(const std::string &socketPath, int waitMs)
+ModelStop stopModel(const std::string &socketPath, int askMs, int waitMs,
+		    const std::string &program)
 {
-	std::string reply;
-	pid_t model;
-	sendControl(socketPath, "status", &reply, &model);
-	if (model < 0)
+	ControlExchange asked;
+	sendControl(socketPath, "stop", askMs, &asked);
+	if (asked.status == ControlStatus::NoModel)
 		return ModelStop::Stopped;
+	if (asked.status != ControlStatus::Answered) {
+		fprintf(stderr, "boardmodeld: %s\n", asked.failure(socketPath).c_str());
+		return ModelStop::Failed;
+	}
+	if (!asked.ok()) {
+		fprintf(stderr, "boardmodeld: the model on %s refuses to stop: %s",
+			socketPath.c_str(), asked.reply.c_str());
+		return ModelStop::Failed;
+	}
 
 	/*
-	 * Opened before the model is asked to stop.  Should the process still
-	 * run when we give up waiting, it has held this id ever since, so it
-	 * is the one that answered "stop" with the same id.
+	 * The pidfd was taken before "stop" was sent.  When the answer came
+	 * from that same process, the pidfd is the model that will end; else
+	 * (a listener in a PID namespace we cannot see into, or one that has
+	 * handed its socket on) only the socket tells when it has gone.
 	 */
-	NqFd process;
-	if (model > 0) {
-		process.reset(static_cast<int>(syscall(SYS_pidfd_open, model, 0)));
-		if (!process.valid())
-			return errno == ESRCH ? ModelStop::Stopped : ModelStop::Failed;
-		if (!sameFile("/proc/" + std::to_string(model) + "/exe", "/proc/self/exe")) {
-			fprintf(stderr,
-				"boardmodeld: process %d answers on %s but is not this boardmodeld:"
-				" left alone\n",
-				model, socketPath.c_str());
-			return ModelStop::Failed;
-		}
-	}
-	pid_t answered;
-	sendControl(socketPath, "stop", &reply, &answered);
-	if (answered < 0)
-		return ModelStop::Stopped;
-	if (!process.valid()) {
-		/* Runs in a PID namespace that we cannot see into. */
-		return socketGone(socketPath, waitMs) ? ModelStop::Stopped : ModelStop::Failed;
-	}
-	if (ended(process.get(), waitMs))
-		return ModelStop::Stopped;
-	if (answered != model) {
+	if (!asked.process.valid() || asked.sender != asked.listener) {
+		if (socketGone(socketPath, waitMs))
+			return ModelStop::Stopped;
 		fprintf(stderr, "boardmodeld: the model on %s does not end\n", socketPath.c_str());
 		return ModelStop::Failed;
 	}
-	if (syscall(SYS_pidfd_send_signal, process.get(), SIGKILL, nullptr, 0) < 0)
-		return ended(process.get(), 0) ? ModelStop::Stopped : ModelStop::Failed;
-	ended(process.get(), 1000);
+	int pidfd = asked.process.get();
+	if (ended(pidfd, waitMs))
+		return ModelStop::Stopped;
+	if (!runsProgram(asked.listener, program)) {
+		fprintf(stderr,
+			"boardmodeld: process %d answers on %s but is not this boardmodeld:"
+			" left alone\n",
+			asked.listener, socketPath.c_str());
+		return ModelStop::Failed;
+	}
+	if (syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0) < 0)
+		return ended(pidfd, 0) ? ModelStop::Stopped : ModelStop::Failed;
+	ended(pidfd, 1000);
 	return ModelStop::Killed;
 }

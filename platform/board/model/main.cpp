@@ -7,8 +7,9 @@
  *   boardmodeld --stop ROOT
  *
  * Without --foreground it returns once the file system is mounted.  --stop
- * ends the model of ROOT: status 0 once it has ended (or none ran), 3 when
- * it had to be killed and its mount is left to the caller, 1 otherwise.
+ * asks the model of ROOT to end: status 0 once it has ended (or none ran),
+ * 3 when it did not end in time and was killed, its mount left to the
+ * caller, 1 when it could not be asked, did not answer or would not end.
  */
 #include <errno.h>
 #include <fcntl.h>
@@ -29,14 +30,21 @@
 #include "ControlServer.h"
 #include "ModelStop.h"
 #include "NqFd.h"
+#include "RunningProgram.h"
 #include "SysFs.h"
 
 namespace
 {
 
-const char kRunDir[] = "/var/run";
+/* What the model makes under ROOT, parents first. */
+const char *const kDirs[] = { "/var", "/var/run", "/var/log" };
 const char kSocket[] = "/var/run/board-model.sock";
 const char kKernelLog[] = "/var/log/kern.log";
+/*
+ * How long the whole exchange on the control socket may take: the model
+ * serves one client at a time and gives each 2 s to send its line.
+ */
+const int kAskMs = 5000;
 /* How long a model has to end by itself before it is killed. */
 const int kStopWaitMs = 5000;
 
@@ -60,15 +68,20 @@ int control(const std::string &root, const std::vector<std::string> &words)
 	std::string line;
 	for (const std::string &w : words)
 		line += (line.empty() ? "" : " ") + w;
-	std::string reply;
-	bool ok = sendControl(root + kSocket, line, &reply);
-	fputs(reply.c_str(), ok ? stdout : stderr);
-	return ok ? 0 : 1;
+	ControlExchange asked;
+	sendControl(root + kSocket, line, kAskMs, &asked);
+	if (asked.status != ControlStatus::Answered) {
+		fprintf(stderr, "error: %s\n", asked.failure(root + kSocket).c_str());
+		return 1;
+	}
+	fputs(asked.reply.c_str(), asked.ok() ? stdout : stderr);
+	return asked.ok() ? 0 : 1;
 }
 
 int stop(const std::string &root)
 {
-	switch (stopModel(root + kSocket, kStopWaitMs)) {
+	std::string program = ownProgram();
+	switch (stopModel(root + kSocket, kAskMs, kStopWaitMs, program)) {
 	case ModelStop::Stopped:
 		return 0;
 	case ModelStop::Killed:
@@ -91,7 +104,13 @@ int serve(const std::string &root, bool foreground, pid_t owner)
 		fprintf(stderr, "boardmodeld: %s: %s\n", sys.c_str(), strerror(errno));
 		return 1;
 	}
-	mkdir((root + kRunDir).c_str(), 0755);
+	for (const char *dir : kDirs) {
+		std::string path = root + dir;
+		if (mkdir(path.c_str(), 0755) < 0 && errno != EEXIST) {
+			fprintf(stderr, "boardmodeld: %s: %s\n", path.c_str(), strerror(errno));
+			return 1;
+		}
+	}
 
 	std::mutex lock;
 	BoardModel model(seconds, root + kKernelLog);

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -34,7 +35,14 @@ namespace
 
 const std::string kScript = std::string(ZOL_SOURCE_DIR) + "/platform/board/boardmodel";
 
-/* Runs the program and waits; its exit status, or -1. */
+/* How long a command may take before the test takes it for hung. */
+const int kHungMs = 30000;
+
+/*
+ * Runs the program and waits; its exit status, or -1.  One that has not
+ * ended after kHungMs is killed and counts as -1: a hang fails the test
+ * instead of stopping the suite.
+ */
 int run(const std::vector<std::string> &args, const std::function<void()> &inChild = nullptr,
 	const std::string &errPath = "")
 {
@@ -42,13 +50,14 @@ int run(const std::vector<std::string> &args, const std::function<void()> &inChi
 	if (pid < 0)
 		return -1;
 	if (pid == 0) {
-		if (inChild)
-			inChild();
+		/* Opened first: what runs in the child may give up the right to. */
 		if (!errPath.empty()) {
 			int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 			if (fd >= 0)
 				dup2(fd, 2);
 		}
+		if (inChild)
+			inChild();
 		std::vector<char *> argv;
 		for (const std::string &a : args)
 			argv.push_back(const_cast<char *>(a.c_str()));
@@ -57,9 +66,26 @@ int run(const std::vector<std::string> &args, const std::function<void()> &inChi
 		_exit(127);
 	}
 	int status;
-	if (waitpid(pid, &status, 0) != pid)
+	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHungMs);
+	pid_t got;
+	while ((got = waitpid(pid, &status, WNOHANG)) == 0 &&
+	       std::chrono::steady_clock::now() < end)
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	if (got == 0) {
+		kill(pid, SIGKILL);
+		waitpid(pid, &status, 0);
+		ADD_FAILURE() << args[0] << " hung";
+		return -1;
+	}
+	if (got != pid)
 		return -1;
 	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readFile(const std::string &path)
+{
+	std::ifstream in(path);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
@@ -126,6 +152,37 @@ void end(pid_t pid)
 {
 	kill(pid, SIGKILL);
 	waitpid(pid, nullptr, 0);
+}
+
+/* The model serving `root`, found by its command line; 0 if none runs. */
+pid_t modelOf(const std::string &root)
+{
+	for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+		std::string name = entry.path().filename();
+		if (name.find_first_not_of("0123456789") != std::string::npos)
+			continue;
+		std::string cmdline = readFile(entry.path().string() + "/cmdline");
+		if (cmdline.find("boardmodeld") != std::string::npos &&
+		    cmdline.find(std::string(1, '\0') + root + std::string(1, '\0')) !=
+			    std::string::npos)
+			return static_cast<pid_t>(std::stol(name));
+	}
+	return 0;
+}
+
+/* The process's state letter from /proc: 'T' when stopped. */
+char stateOf(pid_t pid)
+{
+	std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+	size_t paren = stat.rfind(')');
+	return paren == std::string::npos || paren + 2 >= stat.size() ? '?' : stat[paren + 2];
+}
+
+/* Gone, or a zombie: a process that is not ours to reap. */
+bool ended(pid_t pid)
+{
+	char state = stateOf(pid);
+	return state == '?' || state == 'Z';
 }
 
 class MountedBoard : public ::testing::Test
@@ -344,6 +401,95 @@ TEST_F(MountedBoard, RunsOnlyTheBuildsModel)
 	EXPECT_EQ(0, run({ kScript, "stop", root_ }));
 	EXPECT_FALSE(mounted());
 	EXPECT_FALSE(std::filesystem::exists(ran));
+}
+
+/*
+ * A relink writes the program anew under the same path while the model
+ * runs.  Asked, the model ends by itself; one that ignores the request (its
+ * SIGTERM ignored from birth) is killed once it has shown to be the build's.
+ */
+TEST_F(MountedBoard, StopsAModelAfterARebuild)
+{
+	std::string build = root_ + "/build";
+	std::string bin = build + "/platform/board/model/boardmodeld";
+	ASSERT_EQ(0, run({ "/bin/mkdir", "-p", build + "/platform/board/model" }));
+	for (bool deaf : { false, true }) {
+		SCOPED_TRACE(deaf ? "a model that does not end" : "a model that ends");
+		ASSERT_EQ(0, run({ "/bin/cp", ZOL_BINARY_DIR "/platform/board/model/boardmodeld",
+				   bin + ".new" }));
+		ASSERT_EQ(0, rename((bin + ".new").c_str(), bin.c_str()));
+		ASSERT_EQ(0, run({ kScript, "start", root_, build },
+				 [deaf] { signal(SIGTERM, deaf ? SIG_IGN : SIG_DFL); }));
+		ASSERT_TRUE(mounted());
+		pid_t model = modelOf(root_);
+		ASSERT_GT(model, 0);
+
+		ASSERT_EQ(0, run({ "/bin/cp", bin, bin + ".new" }));
+		ASSERT_EQ(0, rename((bin + ".new").c_str(), bin.c_str()));
+		std::string err = root_ + "/stop.err";
+		EXPECT_EQ(0, run(
+				     { kScript, "stop", root_ },
+				     [&build] { setenv("BUILD_DIR", build.c_str(), 1); }, err))
+			<< readFile(err);
+		EXPECT_FALSE(mounted());
+		/* Reaped by whoever took it in when it went to the background. */
+		EXPECT_TRUE(waitFor([model] { return ended(model); }, 5000));
+	}
+}
+
+/* Stopped by a signal, a model's socket still takes connections and lines. */
+TEST_F(MountedBoard, StopGivesUpOnASilentModel)
+{
+	ASSERT_TRUE(start());
+	pid_t model = modelOf(root_);
+	ASSERT_GT(model, 0);
+	ASSERT_EQ(0, kill(model, SIGSTOP));
+	ASSERT_TRUE(waitFor([model] { return stateOf(model) == 'T'; }, 5000));
+
+	std::string err = root_ + "/stop.err";
+	EXPECT_EQ(1, run({ kScript, "stop", root_ }, nullptr, err));
+	std::string text = readFile(err);
+	EXPECT_NE(std::string::npos, text.find("does not answer")) << text;
+	EXPECT_NE(std::string::npos, text.find(std::to_string(model))) << text;
+	EXPECT_EQ('T', stateOf(model)) << "the model was not left as it was";
+
+	/* Once it runs again it reads the queued "stop" and ends by itself. */
+	ASSERT_EQ(0, kill(model, SIGCONT));
+	EXPECT_TRUE(waitFor([this] { return !mounted(); }, 10000));
+}
+
+/* The socket is the root's, mode 0660: nobody else may ask the model anything. */
+TEST_F(MountedBoard, StopWithoutAccessFails)
+{
+	ASSERT_TRUE(start());
+	ASSERT_EQ(0, chmod(root_.c_str(), 0755));
+	std::string err = root_ + "/stop.err";
+	int status = run(
+		{ kScript, "stop", root_ },
+		[] {
+			if (setgroups(0, nullptr) < 0 || setgid(65534) < 0 || setuid(65534) < 0)
+				_exit(99);
+		},
+		err);
+	std::string text = readFile(err);
+	if (status == 126 || status == 127)
+		GTEST_SKIP() << "nobody cannot run the build's programs from here: " << text;
+	EXPECT_EQ(1, status);
+	EXPECT_NE(std::string::npos, text.find(strerror(EACCES))) << text;
+	EXPECT_TRUE(mounted());
+	EXPECT_EQ(0, run({ kScript, "stop", root_ }));
+	EXPECT_FALSE(mounted());
+}
+
+/* The model makes the directories it needs in a tree that lacks them. */
+TEST_F(MountedBoard, StartsOnATreeWithoutVar)
+{
+	std::error_code ec;
+	std::filesystem::remove_all(root_ + "/var", ec);
+	ASSERT_FALSE(ec);
+	EXPECT_TRUE(start());
+	EXPECT_TRUE(std::filesystem::exists(root_ + "/var/run/board-model.sock"));
+	EXPECT_TRUE(std::filesystem::is_directory(root_ + "/var/log"));
 }
 
 } /* namespace */
