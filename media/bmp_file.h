@@ -22,6 +22,35 @@ public:
 	 */
 	static constexpr uint32_t kMaxSide = 4096;
 
+	/*
+	 * libjpeg's own memory in a decode into a picture held here.  A
+	 * progressive or otherwise multi-scan JPEG keeps every coefficient of
+	 * the picture from the start of its decode, 128 bytes for each 8x8
+	 * block of each component, whatever the scale: a progressive
+	 * 1920x1080 at 4:2:0 is 240x136 luma and 2 x 120x68 chroma blocks,
+	 * 6.0 MiB, 6.2 MiB with the row buffers of a decode at 16/8 (at
+	 * 4:4:4, 12.1 MiB).  The snapshots (1920x1080 4:2:0) and jpeg_scale's
+	 * files (up to 3840x2160 4:2:0) are single-scan baseline: no store,
+	 * under 0.2 MiB of row buffers.  With its picture a decode then holds
+	 * at most 16 + 48 MiB.  A progressive 4096x4096 would need 48 MiB at
+	 * 4:2:0, 96 MiB at 4:4:4: libjpeg weighs the cap as it allocates the
+	 * store (libjpeg-turbo 2.1 weighs nothing else against it) and, with
+	 * no backing store to spill to, fails before reading a scan.
+	 */
+	static constexpr long kMaxJpegMemory = 16L << 20;
+
+	/*
+	 * Scans of a JPEG decoded here.  libjpeg's standard progression
+	 * writes 10 for YCbCr, 6 for grey, 18 for four components; a
+	 * sequential file has at most one per component.  A legal script that
+	 * sends each coefficient of each component a bit at a time holds
+	 * 3 x 64 x 14 = 2,688 for three components, and the decoder takes
+	 * repeated scans without end.  Each scan is a pass over the store: at
+	 * the cap a scan without data takes 0.5 ms on the host, so 64 of them
+	 * keep the worst small file to tens of milliseconds.
+	 */
+	static constexpr int kMaxJpegScans = 64;
+
 	/* True when a picture of that size may be held (any size is asked, none wraps). */
 	static bool fits(uint64_t width, uint64_t height)
 	{

@@ -6,6 +6,7 @@
  */
 #include <csetjmp>
 #include <cstdio>
+#include <jerror.h>
 #include <jpeglib.h>
 #include <unistd.h>
 
@@ -27,12 +28,28 @@ void leaveLibrary(j_common_ptr cinfo)
 	longjmp(reinterpret_cast<ErrorTrap *>(cinfo->err)->back, 1);
 }
 
+/* Our own refusal, reported and left by the same path as libjpeg's errors. */
+constexpr int kTooManyScans = 1000;
+const char *const kOwnMessages[] = { "JPEG has more than %d scans", nullptr };
+
+/*
+ * libjpeg reads a multi-scan file whole inside jpeg_start_decompress and
+ * calls this before each row of blocks it reads: a scan past the cap is
+ * refused as soon as its header is read.
+ */
+void countScans(j_common_ptr cinfo)
+{
+	if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > BmpFile::kMaxJpegScans)
+		ERREXIT1(cinfo, kTooManyScans, BmpFile::kMaxJpegScans);
+}
+
 /*
  * No object with a destructor lives in the frames that a jump crosses: the
  * picture belongs to the caller and is reached through a pointer.  Both the
  * picture in the file and the picture decoded from it are held to the
- * bound before anything the size of either is allocated; libjpeg's own
- * buffers grow with the first.
+ * bound, and libjpeg's own memory and the file's scans to their caps,
+ * before the picture is allocated: a multi-scan file is read whole, into
+ * a store of the size of the picture in it, as the decode starts.
  */
 bool decodeScaled(FILE *in, unsigned int scale, BmpFile *picture)
 {
@@ -40,11 +57,18 @@ bool decodeScaled(FILE *in, unsigned int scale, BmpFile *picture)
 	ErrorTrap trap;
 	cinfo.err = jpeg_std_error(&trap.mgr);
 	trap.mgr.error_exit = leaveLibrary;
+	trap.mgr.addon_message_table = kOwnMessages;
+	trap.mgr.first_addon_message = kTooManyScans;
+	trap.mgr.last_addon_message = kTooManyScans;
+	jpeg_progress_mgr progress = {};
+	progress.progress_monitor = countScans;
 	jpeg_create_decompress(&cinfo);
 	if (setjmp(trap.back)) {
 		jpeg_destroy_decompress(&cinfo);
 		return false;
 	}
+	cinfo.mem->max_memory_to_use = BmpFile::kMaxJpegMemory;
+	cinfo.progress = &progress;
 	jpeg_stdio_src(&cinfo, in);
 	jpeg_read_header(&cinfo, TRUE);
 	cinfo.scale_num = scale;
@@ -55,13 +79,14 @@ bool decodeScaled(FILE *in, unsigned int scale, BmpFile *picture)
 		return false;
 	}
 	jpeg_calc_output_dimensions(&cinfo);
-	if (!picture->allocate(cinfo.output_width, cinfo.output_height)) {
+	if (!BmpFile::fits(cinfo.output_width, cinfo.output_height)) {
 		jpeg_destroy_decompress(&cinfo);
 		return false;
 	}
 	jpeg_start_decompress(&cinfo);
 	/* Rows hold three samples a pixel, whatever colours the file had. */
-	if (cinfo.output_components != 3) {
+	if (cinfo.output_components != 3 ||
+	    !picture->allocate(cinfo.output_width, cinfo.output_height)) {
 		jpeg_destroy_decompress(&cinfo);
 		return false;
 	}

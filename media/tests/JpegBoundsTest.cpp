@@ -1,8 +1,9 @@
 /*
  * The BMP conversions against pictures that claim more than they carry: a
- * few hundred bytes declaring a huge picture must be a refusal, never an
- * abort, a huge allocation or a short buffer, on the host's word size and
- * on the board's 32 bits alike.
+ * few hundred bytes declaring a huge picture, or a small one of endless
+ * scans, must be a refusal, never an abort, a huge allocation, a short
+ * buffer or a long decode, on the host's word size and on the board's 32
+ * bits alike.
  */
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 
+#include "bmp_file.h"
 #include "zoljpeglib.h"
 
 namespace
@@ -66,6 +68,120 @@ std::vector<uint8_t> declaredJpeg(uint16_t width, uint16_t height)
 	b.insert(b.end(), 16, 0);
 	b.insert(b.end(), { 0xFF, 0xD9 });
 	return b;
+}
+
+enum class Scans { Progressive, OnePerComponent };
+
+struct Shape {
+	uint16_t width;
+	uint16_t height;
+	/* Of the luma, both ways: 1 is 4:4:4, 2 is 4:2:0. */
+	int lumaSampling;
+	Scans scans;
+};
+
+/*
+ * A picture written by libjpeg as a file of many scans: its standard
+ * progression (10 scans), or one sequential scan per component, which a
+ * decoder also holds whole before it gives a row.
+ */
+std::vector<uint8_t> multiScanJpeg(const Shape &s)
+{
+	jpeg_compress_struct cinfo;
+	jpeg_error_mgr jerr;
+	cinfo.err = jpeg_std_error(&jerr);
+	jpeg_create_compress(&cinfo);
+	unsigned char *buf = nullptr;
+	unsigned long size = 0;
+	jpeg_mem_dest(&cinfo, &buf, &size);
+	cinfo.image_width = s.width;
+	cinfo.image_height = s.height;
+	cinfo.input_components = 3;
+	cinfo.in_color_space = JCS_RGB;
+	jpeg_set_defaults(&cinfo);
+	cinfo.comp_info[0].h_samp_factor = s.lumaSampling;
+	cinfo.comp_info[0].v_samp_factor = s.lumaSampling;
+	jpeg_scan_info perComponent[3];
+	if (s.scans == Scans::Progressive) {
+		jpeg_simple_progression(&cinfo);
+	} else {
+		for (int c = 0; c < 3; c++)
+			perComponent[c] = { 1, { c }, 0, 63, 0, 0 };
+		cinfo.scan_info = perComponent;
+		cinfo.num_scans = 3;
+	}
+	jpeg_start_compress(&cinfo, TRUE);
+	std::vector<uint8_t> row(static_cast<size_t>(s.width) * 3);
+	while (cinfo.next_scanline < cinfo.image_height) {
+		for (size_t i = 0; i < row.size(); i++)
+			row[i] = static_cast<uint8_t>(i * 7 + cinfo.next_scanline * 3);
+		JSAMPROW r = row.data();
+		jpeg_write_scanlines(&cinfo, &r, 1);
+	}
+	jpeg_finish_compress(&cinfo);
+	jpeg_destroy_compress(&cinfo);
+	std::vector<uint8_t> jpeg(buf, buf + size);
+	free(buf);
+	return jpeg;
+}
+
+/* A marker segment; a scan's runs on over the entropy-coded data behind it. */
+struct Segment {
+	uint8_t marker;
+	size_t begin;
+	size_t end;
+};
+
+std::vector<Segment> segments(const std::vector<uint8_t> &jpeg)
+{
+	std::vector<Segment> found;
+	size_t at = 2;
+	while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xD9) {
+		size_t end = at + 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+		/* The data ends at a marker that is neither a stuffed 0 nor a restart. */
+		while (jpeg[at + 1] == 0xDA && end + 1 < jpeg.size() &&
+		       !(jpeg[end] == 0xFF && jpeg[end + 1] != 0 && (jpeg[end + 1] & 0xF8) != 0xD0))
+			end++;
+		found.push_back({ jpeg[at + 1], at, end });
+		at = end;
+	}
+	return found;
+}
+
+std::vector<Segment> scans(const std::vector<uint8_t> &jpeg)
+{
+	std::vector<Segment> found;
+	for (const Segment &s : segments(jpeg))
+		if (s.marker == 0xDA)
+			found.push_back(s);
+	return found;
+}
+
+/* The file with its first scan repeated until it holds `total` scans. */
+std::vector<uint8_t> withScans(const std::vector<uint8_t> &jpeg, size_t total)
+{
+	const std::vector<Segment> all = scans(jpeg);
+	const Segment first = all.front();
+	std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + first.end);
+	for (size_t n = all.size(); n < total; n++)
+		out.insert(out.end(), jpeg.begin() + first.begin, jpeg.begin() + first.end);
+	out.insert(out.end(), jpeg.begin() + first.end, jpeg.end());
+	return out;
+}
+
+/* The file's frame made to declare width x height, and the file cut after its first scan. */
+std::vector<uint8_t> cutDeclaring(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height)
+{
+	for (const Segment &s : segments(jpeg)) {
+		if (s.marker < 0xC0 || s.marker > 0xC2)
+			continue;
+		jpeg[s.begin + 5] = static_cast<uint8_t>(height >> 8);
+		jpeg[s.begin + 6] = static_cast<uint8_t>(height);
+		jpeg[s.begin + 7] = static_cast<uint8_t>(width >> 8);
+		jpeg[s.begin + 8] = static_cast<uint8_t>(width);
+	}
+	jpeg.resize(scans(jpeg).front().end);
+	return jpeg;
 }
 
 /* The 54 header bytes of a 24-bit BMP; a negative height is top-down. */
@@ -176,13 +292,16 @@ protected:
 		ASSERT_EQ(system(cmd.c_str()), 0);
 	}
 
-	/* jpeg_dec_bmp over the bytes in memory. */
-	int decode(std::vector<uint8_t> jpeg, unsigned short scale, unsigned short number)
+	/* jpeg_dec_bmp over the bytes in memory; `read` tells how far it read them. */
+	int decode(std::vector<uint8_t> jpeg, unsigned short scale, unsigned short number,
+		   long *read = nullptr)
 	{
 		FILE *in = fmemopen(jpeg.data(), jpeg.size(), "rb");
 		if (!in)
 			return -1;
 		int r = jpeg_dec_bmp(in, scale, number);
+		if (read)
+			*read = ftell(in);
 		fclose(in);
 		return r;
 	}
@@ -314,6 +433,127 @@ TEST_P(MediaJpegBoundsBmp, HeaderBeyondTheBoundIsRefusedBeforeItsPixels)
 	Size s = jpegSize(snapshots + "slot3.jpg");
 	EXPECT_EQ(s.width, static_cast<uint32_t>(c.width));
 	EXPECT_EQ(s.height, static_cast<uint32_t>(c.height < 0 ? -c.height : c.height));
+}
+
+struct StoreCase {
+	const char *name;
+	int lumaSampling;
+	Scans scans;
+	unsigned short scale;
+};
+
+void PrintTo(const StoreCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class MediaJpegBoundsStore : public MediaJpegBounds, public ::testing::WithParamInterface<StoreCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(
+	Cut, MediaJpegBoundsStore,
+	::testing::Values(StoreCase{ "Progressive444At1of8", 1, Scans::Progressive, 1 },
+			  StoreCase{ "Progressive444At8of8", 1, Scans::Progressive, 8 },
+			  StoreCase{ "Progressive420At8of8", 2, Scans::Progressive, 8 },
+			  StoreCase{ "OneScanPerComponent444At1of8", 1, Scans::OnePerComponent,
+				     1 }),
+	[](const ::testing::TestParamInfo<StoreCase> &info) { return info.param.name; });
+
+/*
+ * A few hundred bytes that declare a 4096x4096 picture of many scans: the
+ * decoder would keep every coefficient of it, 48 to 96 MiB whatever the
+ * scale, and fill what the file lacks with grey.
+ */
+TEST_P(MediaJpegBoundsStore, CutFileOfTheLargestPictureIsRefused)
+{
+	const StoreCase c = GetParam();
+	std::vector<uint8_t> jpeg =
+		cutDeclaring(multiScanJpeg({ 16, 16, c.lumaSampling, c.scans }), 4096, 4096);
+	ASSERT_LT(jpeg.size(), 1000u);
+
+	EXPECT_EQ(decode(jpeg, c.scale, 8), 0);
+	EXPECT_FALSE(exists(snapshots + "420sp8.bmp"));
+}
+
+struct ScanCountCase {
+	const char *name;
+	Scans scans;
+	size_t count;
+	bool decoded;
+};
+
+void PrintTo(const ScanCountCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class MediaJpegBoundsScans : public MediaJpegBounds,
+			     public ::testing::WithParamInterface<ScanCountCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(
+	Repeated, MediaJpegBoundsScans,
+	::testing::Values(ScanCountCase{ "ProgressiveAtTheCap", Scans::Progressive,
+					 BmpFile::kMaxJpegScans, true },
+			  ScanCountCase{ "ProgressiveOneOver", Scans::Progressive,
+					 BmpFile::kMaxJpegScans + 1, false },
+			  ScanCountCase{ "ProgressiveThousands", Scans::Progressive, 5000, false },
+			  ScanCountCase{ "OnePerComponentAtTheCap", Scans::OnePerComponent,
+					 BmpFile::kMaxJpegScans, true },
+			  ScanCountCase{ "OnePerComponentOneOver", Scans::OnePerComponent,
+					 BmpFile::kMaxJpegScans + 1, false },
+			  ScanCountCase{ "OnePerComponentThousands", Scans::OnePerComponent, 5000,
+					 false }),
+	[](const ::testing::TestParamInfo<ScanCountCase> &info) { return info.param.name; });
+
+/*
+ * The decoder takes a scan that repeats an earlier one, each a pass over
+ * the whole picture: a small file may hold any number of them.  Past the
+ * cap the file is refused without reading its further scans.
+ */
+TEST_P(MediaJpegBoundsScans, ScansBeyondTheCapAreRefusedUnread)
+{
+	const ScanCountCase c = GetParam();
+	std::vector<uint8_t> jpeg = withScans(multiScanJpeg({ 16, 16, 2, c.scans }), c.count);
+	const std::vector<Segment> all = scans(jpeg);
+	ASSERT_EQ(all.size(), c.count);
+
+	long read = 0;
+	EXPECT_EQ(decode(jpeg, 8, 9, &read), c.decoded ? 1 : 0);
+	EXPECT_EQ(exists(snapshots + "420sp9.bmp"), c.decoded);
+	if (c.decoded)
+		return;
+	/* libjpeg reads ahead by its 4 KiB buffer at most. */
+	EXPECT_LE(static_cast<size_t>(read), all[BmpFile::kMaxJpegScans].end + 4096)
+		<< "read on past the cap, of " << jpeg.size() << " bytes";
+}
+
+class MediaJpegBoundsProgressive : public MediaJpegBounds, public ::testing::WithParamInterface<int>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Eighths, MediaJpegBoundsProgressive, ::testing::Range(1, 17),
+			 [](const ::testing::TestParamInfo<int> &info) {
+				 return std::to_string(info.param) + "of8";
+			 });
+
+/*
+ * The largest progressive picture that must decode: a 1920x1080 snapshot
+ * written progressively, its coefficients kept whole, with the row buffers
+ * of every scale beside them.
+ */
+TEST_P(MediaJpegBoundsProgressive, SnapshotSizeDecodesAtEveryScale)
+{
+	static const std::vector<uint8_t> jpeg =
+		multiScanJpeg({ 1920, 1080, 2, Scans::Progressive });
+	const unsigned short n = static_cast<unsigned short>(GetParam());
+
+	ASSERT_EQ(decode(jpeg, n, 10), 1);
+	Size s = bmpSize(snapshots + "420sp10.bmp");
+	EXPECT_EQ(s.width, (1920u * n + 7) / 8);
+	EXPECT_EQ(s.height, (1080u * n + 7) / 8);
 }
 
 } // namespace
