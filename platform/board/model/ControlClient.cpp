@@ -37,40 +37,35 @@ bool sendTimeout(int fd, const struct timespec &deadline)
 	return setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv)) == 0;
 }
 
-void fail(ControlExchange *out, ControlStatus status, int error)
+/* Each step below returns false once it has given the exchange its end. */
+bool fail(ControlExchange *out, ControlStatus status, int error)
 {
 	out->status = status;
 	out->error = error;
+	return false;
 }
 
-void connectTo(int fd, const sockaddr_un &addr, const struct timespec &deadline,
+bool connectTo(int fd, const sockaddr_un &addr, const struct timespec &deadline,
 	       ControlExchange *out)
 {
 	int rc;
 	do {
 		/* A full backlog makes connect wait, for as long as the send timeout. */
-		if (!sendTimeout(fd, deadline)) {
-			fail(out, ControlStatus::Unreachable, errno);
-			return;
-		}
+		if (!sendTimeout(fd, deadline))
+			return fail(out, ControlStatus::Unreachable, errno);
 		rc = connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof(addr));
 	} while (rc < 0 && errno == EINTR && nqDeadlineRemaining(deadline) > 0);
-	if (rc == 0) {
-		out->status = ControlStatus::Answered;
-		return;
-	}
+	if (rc == 0)
+		return true;
 	switch (errno) {
 	case ENOENT:
 	case ECONNREFUSED:
-		fail(out, ControlStatus::NoModel, errno);
-		break;
+		return fail(out, ControlStatus::NoModel, errno);
 	case EAGAIN:
 	case EINTR:
-		fail(out, ControlStatus::Silent, errno);
-		break;
+		return fail(out, ControlStatus::Silent, errno);
 	default:
-		fail(out, ControlStatus::Unreachable, errno);
-		break;
+		return fail(out, ControlStatus::Unreachable, errno);
 	}
 }
 
@@ -85,31 +80,27 @@ void holdListener(int fd, ControlExchange *out)
 	out->process.reset(static_cast<int>(syscall(SYS_pidfd_open, cred.pid, 0)));
 }
 
-void sendLine(int fd, const std::string &line, const struct timespec &deadline,
+bool sendLine(int fd, const std::string &line, const struct timespec &deadline,
 	      ControlExchange *out)
 {
 	std::string text = line + "\n";
 	size_t done = 0;
 	while (done < text.size()) {
-		if (!sendTimeout(fd, deadline)) {
-			fail(out, ControlStatus::Unreachable, errno);
-			return;
-		}
+		if (!sendTimeout(fd, deadline))
+			return fail(out, ControlStatus::Unreachable, errno);
 		ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-		if (n > 0) {
+		if (n > 0)
 			done += n;
-		} else if (errno == EAGAIN || nqDeadlineRemaining(deadline) == 0) {
-			fail(out, ControlStatus::Silent, errno);
-			return;
-		} else if (errno != EINTR) {
-			fail(out, ControlStatus::Unreachable, errno);
-			return;
-		}
+		else if (errno == EAGAIN || nqDeadlineRemaining(deadline) == 0)
+			return fail(out, ControlStatus::Silent, errno);
+		else if (errno != EINTR)
+			return fail(out, ControlStatus::Unreachable, errno);
 	}
+	return true;
 }
 
 /* The model answers and closes: the answer is whole at the end of the stream. */
-void readAnswer(int fd, const struct timespec &deadline, ControlExchange *out)
+bool readAnswer(int fd, const struct timespec &deadline, ControlExchange *out)
 {
 	char buf[512];
 	union {
@@ -121,10 +112,8 @@ void readAnswer(int fd, const struct timespec &deadline, ControlExchange *out)
 		int ready = poll(&p, 1, static_cast<int>(nqDeadlineRemaining(deadline)));
 		if (ready < 0 && errno == EINTR)
 			continue;
-		if (ready <= 0) {
-			fail(out, ControlStatus::Silent, ready < 0 ? errno : ETIMEDOUT);
-			return;
-		}
+		if (ready <= 0)
+			return fail(out, ControlStatus::Silent, ready < 0 ? errno : ETIMEDOUT);
 		iovec iov = { buf, sizeof(buf) };
 		msghdr msg = {};
 		msg.msg_iov = &iov;
@@ -134,12 +123,10 @@ void readAnswer(int fd, const struct timespec &deadline, ControlExchange *out)
 		ssize_t n = recvmsg(fd, &msg, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
 		if (n < 0 && (errno == EINTR || errno == EAGAIN))
 			continue;
-		if (n < 0) {
-			fail(out, ControlStatus::Unreachable, errno);
-			return;
-		}
+		if (n < 0)
+			return fail(out, ControlStatus::Unreachable, errno);
 		if (n == 0)
-			return;
+			return true;
 		if (out->sender == 0)
 			out->sender = senderOf(&msg);
 		out->reply.append(buf, n);
@@ -188,11 +175,9 @@ void sendControl(const std::string &socketPath, const std::string &line, int tim
 		fail(out, ControlStatus::Unreachable, errno);
 		return;
 	}
-	connectTo(fd.get(), addr, deadline, out);
-	if (out->status != ControlStatus::Answered)
+	if (!connectTo(fd.get(), addr, deadline, out))
 		return;
 	holdListener(fd.get(), out);
-	sendLine(fd.get(), line, deadline, out);
-	if (out->status == ControlStatus::Answered)
-		readAnswer(fd.get(), deadline, out);
+	if (sendLine(fd.get(), line, deadline, out) && readAnswer(fd.get(), deadline, out))
+		out->status = ControlStatus::Answered;
 }

@@ -348,14 +348,7 @@ TEST_F(MountedBoard, WithoutFuseStartSaysSo)
 		},
 		err);
 	EXPECT_EQ(1, status);
-	std::string text;
-	FILE *f = fopen(err.c_str(), "r");
-	if (f) {
-		char line[256];
-		while (fgets(line, sizeof(line), f))
-			text += line;
-		fclose(f);
-	}
+	std::string text = readFile(err);
 	EXPECT_NE(std::string::npos, text.find("no /dev/fuse")) << text;
 	EXPECT_FALSE(mounted());
 }
