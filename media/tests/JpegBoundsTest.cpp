@@ -271,6 +271,13 @@ bool exists(const std::string &path)
 	return stat(path.c_str(), &st) == 0;
 }
 
+/* A table case's test name: its own `name`. */
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+	return info.param.name;
+}
+
 /* A private board root per case, with its snapshot directory. */
 class MediaJpegBounds : public ::testing::Test
 {
@@ -333,18 +340,18 @@ class MediaJpegBoundsDeclared : public MediaJpegBounds,
  * 4096 pixels a side is the most either function holds: the JPEG read, the
  * BMP it becomes after scaling, and the BMP read back.
  */
-INSTANTIATE_TEST_SUITE_P(
-	Sides, MediaJpegBoundsDeclared,
-	::testing::Values(DeclaredCase{ "Wraps32Bits", 65500, 21858, 8, {} },
-			  DeclaredCase{ "LargestDeclarable", 65500, 65500, 8, {} },
-			  DeclaredCase{ "EighthOfTooWide", 32768, 16, 1, {} },
-			  DeclaredCase{ "OneTooWide", 4097, 16, 8, {} },
-			  DeclaredCase{ "OneTooTall", 16, 4097, 8, {} },
-			  DeclaredCase{ "DoubledTooWide", 2049, 16, 16, {} },
-			  DeclaredCase{ "Widest", 4096, 16, 8, { 4096, 16 } },
-			  DeclaredCase{ "DoubledToWidest", 2048, 16, 16, { 4096, 32 } },
-			  DeclaredCase{ "Tallest", 16, 4096, 8, { 16, 4096 } }),
-	[](const ::testing::TestParamInfo<DeclaredCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sides, MediaJpegBoundsDeclared,
+			 ::testing::Values(DeclaredCase{ "Wraps32Bits", 65500, 21858, 8, {} },
+					   DeclaredCase{ "LargestDeclarable", 65500, 65500, 8, {} },
+					   DeclaredCase{ "EighthOfTooWide", 32768, 16, 1, {} },
+					   DeclaredCase{ "OneTooWide", 4097, 16, 8, {} },
+					   DeclaredCase{ "OneTooTall", 16, 4097, 8, {} },
+					   DeclaredCase{ "DoubledTooWide", 2049, 16, 16, {} },
+					   DeclaredCase{ "Widest", 4096, 16, 8, { 4096, 16 } },
+					   DeclaredCase{
+						   "DoubledToWidest", 2048, 16, 16, { 4096, 32 } },
+					   DeclaredCase{ "Tallest", 16, 4096, 8, { 16, 4096 } }),
+			 caseName<DeclaredCase>);
 
 TEST_P(MediaJpegBoundsDeclared, PictureBeyondTheBoundIsRefusedWithoutAFile)
 {
@@ -400,20 +407,20 @@ class MediaJpegBoundsBmp : public MediaJpegBounds, public ::testing::WithParamIn
 {
 };
 
-INSTANTIATE_TEST_SUITE_P(
-	Headers, MediaJpegBoundsBmp,
-	::testing::Values(BmpCase{ "Huge", 65500, 65500, 54, false },
-			  BmpCase{ "HugeTopDown", 65500, -65500, 54, false },
-			  BmpCase{ "WidestInt", INT32_MAX, 1, 54, false },
-			  BmpCase{ "MostNegativeHeight", 1, INT32_MIN, 54, false },
-			  BmpCase{ "OneTooWide", 4097, 1, 54, false },
-			  BmpCase{ "OneTooTall", 1, 4097, 54, false },
-			  BmpCase{ "OneTooTallTopDown", 1, -4097, 54, false },
-			  BmpCase{ "PixelsBeyondAnyHeader", 16, 16, UINT32_MAX, false },
-			  BmpCase{ "Widest", 4096, 1, 54, true },
-			  BmpCase{ "Tallest", 1, 4096, 54, true },
-			  BmpCase{ "TallestTopDown", 1, -4096, 54, true }),
-	[](const ::testing::TestParamInfo<BmpCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Headers, MediaJpegBoundsBmp,
+			 ::testing::Values(BmpCase{ "Huge", 65500, 65500, 54, false },
+					   BmpCase{ "HugeTopDown", 65500, -65500, 54, false },
+					   BmpCase{ "WidestInt", INT32_MAX, 1, 54, false },
+					   BmpCase{ "MostNegativeHeight", 1, INT32_MIN, 54, false },
+					   BmpCase{ "OneTooWide", 4097, 1, 54, false },
+					   BmpCase{ "OneTooTall", 1, 4097, 54, false },
+					   BmpCase{ "OneTooTallTopDown", 1, -4097, 54, false },
+					   BmpCase{ "PixelsBeyondAnyHeader", 16, 16, UINT32_MAX,
+						    false },
+					   BmpCase{ "Widest", 4096, 1, 54, true },
+					   BmpCase{ "Tallest", 1, 4096, 54, true },
+					   BmpCase{ "TallestTopDown", 1, -4096, 54, true }),
+			 caseName<BmpCase>);
 
 /* The stream supplies whatever the header claims: only the header may decide. */
 TEST_P(MediaJpegBoundsBmp, HeaderBeyondTheBoundIsRefusedBeforeItsPixels)
@@ -458,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(
 			  StoreCase{ "Progressive420At8of8", 2, Scans::Progressive, 8 },
 			  StoreCase{ "OneScanPerComponent444At1of8", 1, Scans::OnePerComponent,
 				     1 }),
-	[](const ::testing::TestParamInfo<StoreCase> &info) { return info.param.name; });
+	caseName<StoreCase>);
 
 /*
  * A few hundred bytes that declare a 4096x4096 picture of many scans: the
@@ -506,7 +513,7 @@ INSTANTIATE_TEST_SUITE_P(
 					 BmpFile::kMaxJpegScans + 1, false },
 			  ScanCountCase{ "OnePerComponentThousands", Scans::OnePerComponent, 5000,
 					 false }),
-	[](const ::testing::TestParamInfo<ScanCountCase> &info) { return info.param.name; });
+	caseName<ScanCountCase>);
 
 /*
  * The decoder takes a scan that repeats an earlier one, each a pass over

@@ -406,19 +406,21 @@ TEST_F(MountedBoard, StopsAModelAfterARebuild)
 	std::string build = root_ + "/build";
 	std::string bin = build + "/platform/board/model/boardmodeld";
 	ASSERT_EQ(0, run({ "/bin/mkdir", "-p", build + "/platform/board/model" }));
+	/* As a linker does it: a new file, renamed over the old one. */
+	auto relink = [&bin](const std::string &from) {
+		return run({ "/bin/cp", from, bin + ".new" }) == 0 &&
+		       rename((bin + ".new").c_str(), bin.c_str()) == 0;
+	};
 	for (bool deaf : { false, true }) {
 		SCOPED_TRACE(deaf ? "a model that does not end" : "a model that ends");
-		ASSERT_EQ(0, run({ "/bin/cp", ZOL_BINARY_DIR "/platform/board/model/boardmodeld",
-				   bin + ".new" }));
-		ASSERT_EQ(0, rename((bin + ".new").c_str(), bin.c_str()));
+		ASSERT_TRUE(relink(ZOL_BINARY_DIR "/platform/board/model/boardmodeld"));
 		ASSERT_EQ(0, run({ kScript, "start", root_, build },
 				 [deaf] { signal(SIGTERM, deaf ? SIG_IGN : SIG_DFL); }));
 		ASSERT_TRUE(mounted());
 		pid_t model = modelOf(root_);
 		ASSERT_GT(model, 0);
 
-		ASSERT_EQ(0, run({ "/bin/cp", bin, bin + ".new" }));
-		ASSERT_EQ(0, rename((bin + ".new").c_str(), bin.c_str()));
+		ASSERT_TRUE(relink(bin));
 		std::string err = root_ + "/stop.err";
 		EXPECT_EQ(0, run(
 				     { kScript, "stop", root_ },
